@@ -1,0 +1,12 @@
+#!/bin/sh
+# Sets up, builds, and runs every test: the plain build, then the build with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j "$jobs"
+scripts/build.sh build-asan -DORXKEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+   ctest --test-dir build-asan --output-on-failure -j "$jobs"
