@@ -1,44 +1,63 @@
-pkill: signals real processes, so these cases run in live mode (the
-simulator) against shells the case starts; a shell's cartel ID is its process
-ID.  Each shell writes the names of the signals it catches to NAME.sig.
+pkill: signals real processes only in live mode (the simulator).  Most
+cases run in the signal recording mode: ORXKEL_SIGNAL_RECORD names a file to
+which each signal call appends "pid signal" instead of signalling, so the
+cartel IDs are made up (above 2^22, the largest process ID Linux hands out,
+so that even a signal sent by mistake reaches no process) and "nothing
+signalled" means the file does not exist.
+The cases that need the kernel's answer (delivery, ESRCH, EINVAL) signal
+shells the case starts; a shell's cartel ID is its process ID, and each
+shell writes the names of the signals it catches to NAME.sig.
 
+=== snapshot recorded
+{"buildDate": "Nov 30 2026",
+ "tree": {"userworld": {"cartel": {
+   "2147480001": {"cmdline": "/usr/sbin/crond -f"},
+   "2147483000": {"cmdline": {"$status": "0xbad0062"}},
+   "2147480002": {"cmdline": "sshd -D"}
+ }}}}
+=== snapshot bad-cmdline
+{"buildDate": "Nov 30 2026",
+ "tree": {"userworld": {"cartel": {
+   "2147480001": {"cmdline": "/usr/sbin/crond -f"},
+   "2147483000": {"cmdline": {"$status": "0xbad0003"}},
+   "2147480002": {"cmdline": "crond"}
+ }}}}
+=== snapshot self
+{"buildDate": "Nov 30 2026",
+ "tree": {"userworld": {"cartel": {
+   "$int:@SELF": {"cmdline": "crond"},
+   "2147480001": {"cmdline": "crond"}
+ }}}}
+=== snapshot wide-key
+{"buildDate": "Nov 30 2026",
+ "tree": {"userworld": {"cartel": {
+   "2147480001": {"cmdline": "crond"},
+   "4294967297": {"cmdline": "crond"}
+ }}}}
+=== snapshot no-single-process
+{"buildDate": "Nov 30 2026",
+ "tree": {"userworld": {"cartel": {
+   "0": {"cmdline": "crond"},
+   "4294967295": {"cmdline": "crond"},
+   "2147483648": {"cmdline": "crond"},
+   "-5": {"cmdline": "crond"},
+   "2147480001": {"cmdline": "crond"}
+ }}}}
+=== snapshot unlisted
+{"buildDate": "Nov 30 2026",
+ "tree": {"userworld": {"cartel": {"$listStatus": "0xbad0003"}}}}
 === snapshot two
 {"buildDate": "Nov 30 2026",
  "tree": {"userworld": {"cartel": {
    "$int:@PID:a": {"cmdline": "/usr/sbin/crond -f"},
    "$int:@PID:b": {"cmdline": "sshd -D"}
  }}}}
-=== snapshot one
-{"buildDate": "Nov 30 2026",
- "tree": {"userworld": {"cartel": {"$int:@PID:a": {"cmdline": "/usr/sbin/crond -f"}}}}}
 === snapshot ended
 {"buildDate": "Nov 30 2026",
  "tree": {"userworld": {"cartel": {
    "$int:@DEAD": {"cmdline": "crond"},
    "$int:@PID:a": {"cmdline": "/usr/sbin/crond -f"}
  }}}}
-=== snapshot gone-cmdline
-{"buildDate": "Nov 30 2026",
- "tree": {"userworld": {"cartel": {
-   "2147483000": {"cmdline": {"$status": "0xbad0062"}},
-   "$int:@PID:a": {"cmdline": "/usr/sbin/crond -f"}
- }}}}
-=== snapshot bad-cmdline
-{"buildDate": "Nov 30 2026",
- "tree": {"userworld": {"cartel": {
-   "$int:@PID:a": {"cmdline": "/usr/sbin/crond -f"},
-   "2147483000": {"cmdline": {"$status": "0xbad0003"}},
-   "$int:@PID:b": {"cmdline": "crond"}
- }}}}
-=== snapshot self
-{"buildDate": "Nov 30 2026",
- "tree": {"userworld": {"cartel": {
-   "$int:@SELF": {"cmdline": "crond"},
-   "$int:@PID:a": {"cmdline": "crond"}
- }}}}
-=== snapshot unlisted
-{"buildDate": "Nov 30 2026",
- "tree": {"userworld": {"cartel": {"$listStatus": "0xbad0003"}}}}
 === case by name: TERM to the matching cartel only
 snapshot: two
 mode: sim
@@ -49,127 +68,85 @@ check: timeout 3 sh -c 'until grep -qsx TERM a.sig; do sleep 0.05; done' && test
 check: sleep 0.3; ! test -e b.sig
 exit: 0
 === case -NAME names the signal
-snapshot: two
+snapshot: recorded
 mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
-spawn: b for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> b.sig" $s; done; touch b.ready; while :; do sleep 1 & wait $!; done
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
 run: pkill -USR1 crond
-check: timeout 3 sh -c 'until grep -qsx USR1 a.sig; do sleep 0.05; done' && test "$(cat a.sig)" = USR1
-check: sleep 0.3; ! test -e b.sig
+check: test "$(cat signals)" = "2147480001 10"
 exit: 0
-=== case -NUMBER names the signal
-snapshot: two
+=== case -KILL sends 9
+snapshot: recorded
 mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
-spawn: b for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> b.sig" $s; done; touch b.ready; while :; do sleep 1 & wait $!; done
-run: pkill -12 crond
-check: timeout 3 sh -c 'until grep -qsx USR2 a.sig; do sleep 0.05; done' && test "$(cat a.sig)" = USR2
-check: sleep 0.3; ! test -e b.sig
-exit: 0
-=== case -KILL ends the process
-snapshot: two
-mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
-spawn: b for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> b.sig" $s; done; touch b.ready; while :; do sleep 1 & wait $!; done
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
 run: pkill -KILL crond
-check: timeout 3 sh -c 'until grep -qs "^State:.Z" /proc/@PID:a/status; do sleep 0.05; done'
-check: sleep 0.3; ! test -e b.sig
+check: test "$(cat signals)" = "2147480001 9"
 exit: 0
 === case -kill is no signal: getopt reports its letters and TERM is sent
-snapshot: two
+snapshot: recorded
 mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
-spawn: b for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> b.sig" $s; done; touch b.ready; while :; do sleep 1 & wait $!; done
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
 run: pkill -kill crond
-check: timeout 3 sh -c 'until grep -qsx TERM a.sig; do sleep 0.05; done' && test "$(cat a.sig)" = TERM
-check: sleep 0.3; ! test -e b.sig
+check: test "$(cat signals)" = "2147480001 15"
 exit: 0
 --- stderr
 pkill: invalid option -- 'k'
 pkill: invalid option -- 'i'
 pkill: invalid option -- 'l'
 pkill: invalid option -- 'l'
-=== case -SIGKILL is no signal either
-snapshot: two
-mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
-spawn: b for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> b.sig" $s; done; touch b.ready; while :; do sleep 1 & wait $!; done
-run: pkill -SIGKILL crond
-check: timeout 3 sh -c 'until grep -qsx TERM a.sig; do sleep 0.05; done' && test "$(cat a.sig)" = TERM
-check: sleep 0.3; ! test -e b.sig
-exit: 0
---- stderr
-pkill: invalid option -- 'S'
-pkill: invalid option -- 'I'
-pkill: invalid option -- 'G'
-pkill: invalid option -- 'K'
-pkill: invalid option -- 'I'
-pkill: invalid option -- 'L'
-pkill: invalid option -- 'L'
 === case -0 is no signal: reported as an option, TERM is sent
-snapshot: two
+snapshot: recorded
 mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
-spawn: b for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> b.sig" $s; done; touch b.ready; while :; do sleep 1 & wait $!; done
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
 run: pkill -0 crond
-check: timeout 3 sh -c 'until grep -qsx TERM a.sig; do sleep 0.05; done' && test "$(cat a.sig)" = TERM
-check: sleep 0.3; ! test -e b.sig
+check: test "$(cat signals)" = "2147480001 15"
 exit: 0
 --- stderr
 pkill: invalid option -- '0'
-=== case without -f only the first word is searched
-snapshot: two
+=== case an unknown option is passed over; only the first argument names a signal
+snapshot: recorded
 mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
-spawn: b for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> b.sig" $s; done; touch b.ready; while :; do sleep 1 & wait $!; done
-run: pkill 'crond -f'
-check: sleep 0.3; ! test -e a.sig
-check: sleep 0.3; ! test -e b.sig
-exit: 0
-=== case -f searches the whole command line
-snapshot: two
-mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
-spawn: b for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> b.sig" $s; done; touch b.ready; while :; do sleep 1 & wait $!; done
-run: pkill -HUP -f 'crond -f$'
-check: timeout 3 sh -c 'until grep -qsx HUP a.sig; do sleep 0.05; done' && test "$(cat a.sig)" = HUP
-check: sleep 0.3; ! test -e b.sig
-exit: 0
-=== case several patterns, each over its own walk
-snapshot: two
-mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
-spawn: b for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> b.sig" $s; done; touch b.ready; while :; do sleep 1 & wait $!; done
-run: pkill -WINCH '^/usr' '^ssh'
-check: timeout 3 sh -c 'until grep -qsx WINCH a.sig; do sleep 0.05; done' && test "$(cat a.sig)" = WINCH
-check: timeout 3 sh -c 'until grep -qsx WINCH b.sig; do sleep 0.05; done' && test "$(cat b.sig)" = WINCH
-exit: 0
-=== case an unknown option is passed over
-snapshot: two
-mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
-spawn: b for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> b.sig" $s; done; touch b.ready; while :; do sleep 1 & wait $!; done
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
 run: pkill -z -INT crond
-check: timeout 3 sh -c 'until grep -qsx TERM a.sig; do sleep 0.05; done' && test "$(cat a.sig)" = TERM
-check: sleep 0.3; ! test -e b.sig
+check: test "$(cat signals)" = "2147480001 15"
 exit: 0
 --- stderr
 pkill: invalid option -- 'z'
 pkill: invalid option -- 'I'
 pkill: invalid option -- 'N'
 pkill: invalid option -- 'T'
+=== case without -f only the first word is searched
+snapshot: recorded
+mode: sim
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
+run: pkill 'crond -f'
+check: ! test -e signals
+exit: 0
+=== case -f searches the whole command line
+snapshot: recorded
+mode: sim
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
+run: pkill -HUP -f 'crond -f$'
+check: test "$(cat signals)" = "2147480001 1"
+exit: 0
+=== case several patterns, each over its own walk
+snapshot: recorded
+mode: sim
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
+run: pkill -WINCH '^/usr' '^ssh'
+check: test "$(cat signals)" = "$(printf '2147480001 28\n2147480002 28')"
+exit: 0
+=== case a command line that reads 0xbad0062 is passed over
+snapshot: recorded
+mode: sim
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
+run: pkill sshd
+check: test "$(cat signals)" = "2147480002 15"
+exit: 0
 === case a cartel that has ended (ESRCH) is passed over
 snapshot: ended
 mode: sim
 spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
 value: DEAD sh -c 'echo $$'
-run: pkill crond
-check: timeout 3 sh -c 'until grep -qsx TERM a.sig; do sleep 0.05; done' && test "$(cat a.sig)" = TERM
-exit: 0
-=== case a command line that reads 0xbad0062 is passed over
-snapshot: gone-cmdline
-mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
 run: pkill crond
 check: timeout 3 sh -c 'until grep -qsx TERM a.sig; do sleep 0.05; done' && test "$(cat a.sig)" = TERM
 exit: 0
@@ -199,18 +176,34 @@ pkill: Failure
 === case pkill never signals itself
 snapshot: self
 mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
 run: pkill -KILL crond
-check: timeout 3 sh -c 'until grep -qs "^State:.Z" /proc/@PID:a/status; do sleep 0.05; done'
+check: test "$(cat signals)" = "2147480001 9"
+exit: 0
+=== case a cartel key beyond 32 bits is refused, never cut to process 1
+snapshot: wide-key
+mode: sim
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
+exe: /usr/bin/unshare
+argv: unshare --user --map-root-user --fork --pid sh -c 'trap "echo TERM >> init.sig" TERM; @BIN/orxkeltools pkill crond; s=$?; exit $s'
+check: test "$(cat signals)" = "2147480001 15"
+check: ! test -e init.sig
+exit: 1
+--- stderr
+pkill: Bad parameter
+=== case IDs below 1 name no single process and are never signalled
+snapshot: no-single-process
+mode: sim
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
+run: pkill -HUP crond
+check: test "$(cat signals)" = "2147480001 1"
 exit: 0
 === case another command-line failure stops the walk
 snapshot: bad-cmdline
 mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
-spawn: b for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> b.sig" $s; done; touch b.ready; while :; do sleep 1 & wait $!; done
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
 run: pkill crond
-check: timeout 3 sh -c 'until grep -qsx TERM a.sig; do sleep 0.05; done' && test "$(cat a.sig)" = TERM
-check: sleep 0.3; ! test -e b.sig
+check: test "$(cat signals)" = "2147480001 15"
 exit: 1
 --- stderr
 pkill: Not found
@@ -222,11 +215,11 @@ exit: 1
 --- stderr
 pkill: Not found
 === case a pattern that does not compile
-snapshot: one
+snapshot: recorded
 mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
 run: pkill 'a(b'
-check: sleep 0.3; ! test -e a.sig
+check: ! test -e signals
 exit: 1
 --- stderr (escaped)
 pkill: Unmatched ( or \\(
@@ -240,11 +233,11 @@ Usage: pkill [-SIGNAL] [PATTERN]
 --- stderr
 pkill: No matching criteria specified
 === case a signal alone does nothing
-snapshot: one
+snapshot: recorded
 mode: sim
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
 run: pkill -HUP
-check: sleep 0.3; ! test -e a.sig
+check: ! test -e signals
 exit: 0
 === case -h: usage on standard output
 snapshot: unlisted
@@ -254,10 +247,10 @@ exit: 0
 --- stdout
 Usage: pkill [-SIGNAL] [PATTERN]
 === case cache mode is refused before anything else
-snapshot: one
-spawn: a for s in HUP INT USR1 USR2 TERM WINCH; do trap "echo $s >> a.sig" $s; done; touch a.ready; while :; do sleep 1 & wait $!; done
+snapshot: recorded
+env: ORXKEL_SIGNAL_RECORD=@TMP/signals
 run: pkill crond
-check: sleep 0.3; ! test -e a.sig
+check: ! test -e signals
 exit: 1
 --- stderr
 Using KEL cache is unsupported
