@@ -213,9 +213,9 @@ Corafs &TheCorafs() {
    static Corafs fs;
    if (!fs.built) {
       fs.built = true;
-      std::optional<std::string_view> root = TreeMeta("corafs.root");
-      if (std::optional<std::string_view> rules = TreeMeta("corafs.rules")) fs.rules = ParseRules(*rules);
-      if (root && !root->empty()) OpenRoot(fs, std::string(*root));
+      std::optional<std::string> root = TreeMeta("corafs.root");
+      if (std::optional<std::string> rules = TreeMeta("corafs.rules")) fs.rules = ParseRules(*rules);
+      if (root && !root->empty()) OpenRoot(fs, *root);
    }
    return fs;
 }

@@ -19,8 +19,8 @@ uint8_t InvokedWithCache = 0;
 
 namespace {
 int gOutputError = 0;  // the first errno of a failed raw write to standard output
-// What the exit check reports a write error under, and the status it then
-// ends with: the running command's name and failure status.
+// What the exit check reports a write or read error under, and the status
+// it then ends with: the running command's name and failure status.
 const char *gCommandName = "orxkeltools";
 int gWriteFailureStatus = 1;
 }  // namespace
@@ -109,13 +109,22 @@ void OpenMissingStandardDescriptors() {
 
 // Runs at every exit, also through exit() in help texts and Panic: output
 // that could not be written makes the run fail, so that a cut file never
-// passes for a complete one.
+// passes for a complete one; so does a cache file (or simulator snapshot)
+// found damaged, or changed, after it was opened, whatever the command made
+// of the failed read.
 void CheckOutputAtExit() {
    errno = 0;
    bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
    int err = gOutputError != 0 ? gOutputError : errno != 0 ? errno : EIO;
-   if (!failed && gOutputError == 0) return;
-   std::fprintf(stderr, "%s: write error on standard output: %s\n", gCommandName, std::strerror(err));
+   const char *treePath = "";
+   KEL_Status fault = KEL_TreeFault(&treePath);
+   if (fault != KEL_STATUS_OK)
+      std::fprintf(stderr, "%s: read error on %s %s: %s\n", gCommandName,
+                   InvokedWithCache ? "cache file" : "simulator snapshot", treePath, ORX_ReturnStatusToString(fault));
+   if (failed || gOutputError != 0)
+      std::fprintf(stderr, "%s: write error on standard output: %s\n", gCommandName, std::strerror(err));
+   else if (fault == KEL_STATUS_OK)
+      return;
    _exit(gWriteFailureStatus);
 }
 

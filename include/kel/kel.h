@@ -44,6 +44,7 @@ enum {
    KEL_STATUS_CACHE_NOT_REGULAR = 0xbad0039,
    KEL_STATUS_CACHE_JSON = 0xbad003a,
    KEL_STATUS_CACHE_EMPTY_PIPE = 0xbad003b,
+   KEL_STATUS_CACHE_CHANGED = 0xbad003c,
    KEL_STATUS_BAD_TIME = 0xbad0040,
    KEL_STATUS_NO_CARTEL = 0xbad0062,
 };
@@ -106,6 +107,15 @@ int OrxSyscall_Init(int channel, int flags, int reserved);
  * is accepted and changes nothing (`kelcache verify` checks the checksum). */
 enum { KEL_CACHE_NO_CHECKSUM = 1 };
 KEL_Status KEL_UseCache(const char *path, int flags);
+
+/*
+ * Damage met in the tree's file (the cache file, or the simulator's snapshot)
+ * after it was opened: the first such status, KEL_STATUS_CACHE_CORRUPT or
+ * KEL_STATUS_CACHE_CHANGED (the file shrank or was rewritten while it was
+ * read), or 0 when none.  The call that met it failed with that status;
+ * *path (when path is not null) names the file.  The tool asks at exit.
+ */
+KEL_Status KEL_TreeFault(const char **path);
 
 /*
  * Compare the tree's signature with the tool's.  Writes the tree's build date

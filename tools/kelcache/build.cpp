@@ -1,6 +1,8 @@
 // Snapshot JSON to cache file bytes.
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <unordered_set>
 
@@ -565,6 +567,10 @@ bool BuildCache(const std::string &jsonText, std::string *cacheBytes, std::strin
    if (!ReadSnapshot(jsonText, &cache, error)) return false;
    try {
       std::string bytes = cache.writer.Finish(cache.signature, cache.buildDate);
+      if (bytes.empty()) {
+         if (error != nullptr) *error = std::strerror(errno);
+         return false;
+      }
       if (cacheBytes != nullptr) *cacheBytes = std::move(bytes);
       return true;
    } catch (const std::bad_alloc &) {

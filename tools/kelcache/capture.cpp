@@ -3,7 +3,9 @@
 // `kelcache build` uses.
 #include "capture.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -90,6 +92,10 @@ int RunCapture(std::span<char *const> args, WriteFileFn write) {
    kelplat::CacheWriter writer;
    Walker(source, writer).Walk(0);
    std::string bytes = writer.Finish(kelplat::ToolSignature(), source.BuildDate());
+   if (bytes.empty()) {
+      std::fprintf(stderr, "kelcache: %s\n", std::strerror(errno));
+      return 1;
+   }
    for (const std::string &line : source.Skipped()) std::fprintf(stderr, "kelcache: skipped %s\n", line.c_str());
 
    std::string problem;

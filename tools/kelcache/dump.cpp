@@ -593,7 +593,7 @@ uint32_t Dumper::Reach(int pos, const std::vector<std::string_view> &keys, uint3
 // listed instance with nothing stored below it.
 Entry Dumper::StoredAt(const Place &p, size_t keyLen) const {
    Entry e;
-   e.status = kelplat::LoadU32(reinterpret_cast<const uint8_t *>(base_) + p.entry);
+   e.status = kelplat::LoadU32(reinterpret_cast<const uint8_t *>(base_) + p.entry + kelplat::kEntryStatusAt);
    e.data = std::string_view(base_ + p.entry + kelplat::kEntryHeadSize + keyLen, p.dataLen);
    return e;
 }
@@ -694,7 +694,7 @@ bool DumpInto(std::string_view cacheBytes, kelcache::TextOut &out, std::string *
       KEL_Status status = KEL_STATUS_OK;
       if (!TheNodeTree().error.empty()) {
          message = "node table: " + TheNodeTree().error;
-      } else if (kelplat::CacheReader reader; (status = reader.Attach(cacheBytes, 0)) != KEL_STATUS_OK) {
+      } else if (kelplat::CacheReader reader; (status = reader.Attach(cacheBytes, kelplat::kCacheVersion3)) != KEL_STATUS_OK) {
          message = ORX_ReturnStatusToString(status);
       } else if (!Dumper(reader).Run(out, &status)) {
          message = ORX_ReturnStatusToString(status);

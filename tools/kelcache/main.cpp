@@ -242,9 +242,11 @@ int Build(Args args) {
    return 0;
 }
 
-// Opens a cache file for a subcommand; false after the message.
+// Opens a cache file for a subcommand; false after the message.  The file
+// is read whole, so that it cannot change under the subcommand, and may be
+// of format version 3 (turned into the current one in memory).
 bool OpenCache(const char *path, int flags, kelplat::CacheReader *reader) {
-   KEL_Status status = reader->Open(path, flags);
+   KEL_Status status = reader->Open(path, flags | kelplat::kCacheReadWhole | kelplat::kCacheVersion3);
    if (status == KEL_STATUS_OK) return true;
    std::string detail;
    if (status == KEL_STATUS_CACHE_OPEN) detail = std::string(" (") + std::strerror(errno) + ")";
@@ -270,11 +272,18 @@ int Dump(Args args) {
 
 int Capture(Args args) { return RunCapture(args, WriteBytesAsCacheFile); }
 
+// What verify and info add for a file the commands no longer read.
+const char *OlderFormat(const kelplat::CacheReader &reader) {
+   return reader.Version() == kelplat::kCacheVersion ? ""
+                                                     : " (format version 3: rebuild it with kelcache dump and build)";
+}
+
 int Verify(Args args) {
    if (args.size() != 1) return Usage("verify needs exactly one cache file");
    kelplat::CacheReader reader;
    if (!OpenCache(args[0], 0, &reader)) return 1;
-   std::printf("%s: OK, %u entries, %zu bytes\n", args[0], reader.EntryCount(), reader.Bytes().size());
+   std::printf("%s: OK, %u entries, %llu bytes%s\n", args[0], reader.EntryCount(),
+               static_cast<unsigned long long>(reader.FileSize()), OlderFormat(reader));
    return Flushed();
 }
 
@@ -283,11 +292,12 @@ void PrintSignature(std::span<const uint8_t, 16> signature) {
 }
 
 // What a cache holds: its header, and per node how many entries of each
-// operation, from the slot table alone (no full verification).
+// operation, from the slot table (after the full verification, so that no
+// damaged entry goes uncounted unsaid).
 int Info(Args args) {
    if (args.size() != 1) return Usage("info needs exactly one cache file");
    kelplat::CacheReader reader;
-   if (!OpenCache(args[0], kelplat::kCacheQuickOpen, &reader)) return 1;
+   if (!OpenCache(args[0], 0, &reader)) return 1;
    constexpr std::string_view kOps = "LGSDM";
    std::span<const kelplat::NodeInfo> nodes = kelplat::Nodes();
    // One row per node number (0: settings stored with the tree), one column per operation.
@@ -312,7 +322,8 @@ int Info(Args args) {
    PrintSignature(reader.Signature());
    std::printf("%s\n", matches ? " (matches this build)" : " (does not match this build)");
    std::printf("build date:  %s\n", reader.BuildDate().c_str());
-   std::printf("size:        %zu bytes\n", reader.Bytes().size());
+   std::printf("size:        %llu bytes%s\n", static_cast<unsigned long long>(reader.FileSize()),
+               OlderFormat(reader));
    std::printf("entries:     %u\n", reader.EntryCount());
    std::printf("%-40s %9s %9s %9s %9s\n", "node", "listings", "reads", "sets", "data");
    for (size_t n = 0; n < counts.size(); n++) {
