@@ -537,12 +537,22 @@ template <class F>
 KEL_Status CacheReader::Guarded(F f) const {
    if (map_ == nullptr) return f();
    if (changed_) return KEL_STATUS_CACHE_CHANGED;
+   // A guarded call inside another (of any reader) hands the guard back.
    sigjmp_buf jump;
    sigjmp_buf *const outer = gBusJump;
-   if (sigsetjmp(jump, 0) != 0) {
+   const char *const outerStart = gBusStart;
+   const size_t outerLength = gBusLength;
+   auto restore = [&] {
+      std::atomic_signal_fence(std::memory_order_seq_cst);
       gBusJump = outer;
+      gBusStart = outerStart;
+      gBusLength = outerLength;
+   };
+   if (sigsetjmp(jump, 0) != 0) {
+      restore();
       return Changed();
    }
+   gBusJump = nullptr;
    gBusStart = static_cast<const char *>(map_);
    gBusLength = mapSize_;
    gBusJump = &jump;
@@ -552,8 +562,7 @@ KEL_Status CacheReader::Guarded(F f) const {
    // are not mixed with the old file's.
    const auto *now = static_cast<const uint8_t *>(map_);
    if (LoadU64(now + 64) != LoadU64(header_ + 64) || LoadU64(now + 72) != LoadU64(header_ + 72)) status = Changed();
-   std::atomic_signal_fence(std::memory_order_seq_cst);
-   gBusJump = outer;
+   restore();
    return status;
 }
 

@@ -40,7 +40,7 @@ int RecordSignal(const char *path, int32_t pid, int signal) {
 // command line here, made as a capture makes it, is the cartel's command
 // line in the snapshot.  A snapshot's "signalAnyProcess" setting lifts this.
 bool SimulatorMaySignal(int32_t pid) {
-   std::optional<std::string_view> any = kelplat::TreeMeta("signal.any");
+   std::optional<std::string> any = kelplat::TreeMeta("signal.any");
    if (any && *any == "1") return true;
    KEL_ParamList *keys = KEL_ParamListCreate(1, 1);
    if (keys == nullptr) return false;

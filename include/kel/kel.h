@@ -103,8 +103,10 @@ int HostType_OSIsSimulator(void);
 int OrxSyscall_Init(int channel, int flags, int reserved);
 
 /* Read from a cache file (or a pipe, read whole) from now on.  Opening checks
- * the header and the tables' bounds only, so flags are 0; KEL_CACHE_NO_CHECKSUM
- * is accepted and changes nothing (`kelcache verify` checks the checksum). */
+ * the header only, in time independent of the file's size; every slot and
+ * entry a later call uses is checked as it is read.  Flags are 0;
+ * KEL_CACHE_NO_CHECKSUM is accepted and changes nothing (`kelcache verify`
+ * checks the whole-file checksum). */
 enum { KEL_CACHE_NO_CHECKSUM = 1 };
 KEL_Status KEL_UseCache(const char *path, int flags);
 

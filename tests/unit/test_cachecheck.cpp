@@ -317,6 +317,9 @@ TEST(CacheCheck, ChunkedDataIsCheckedOnce) {
 // header claims: a header claiming 3 GiB followed by nothing is a truncated
 // file, even where 3 GiB could not be had.
 TEST(CacheCheck, APipeGrowsWithItsBytes) {
+#if defined(__SANITIZE_ADDRESS__)
+   GTEST_SKIP() << "the address sanitizer's own memory does not fit a limit on the address space";
+#endif
    std::string header = Worlds(1).substr(0, kHeaderSize);
    StoreU64(At(header, 64), uint64_t(3) << 30);
    StoreU64(At(header, kHeaderCheckOffset), HeaderCheck(At(header, 0)));
