@@ -34,13 +34,15 @@
 // Opening reads the header alone (its check, zero flags and reserved bytes,
 // the size, where the tables lie, P), in time independent of the file's
 // size.  A lookup copies each slot it passes and the entry it finds out of
-// the file and checks the copies before it uses them: a slot against its
-// check, an entry against its check (the check holds the status, the key
-// and the data, so no byte of them is used unchecked).  A walk that answers
-// "not found" has checked every slot it passed, the empty one that ended it
-// included.  The whole-file checksum and a pass over every slot (each
-// entry in place, found where its hash leads, entries back to back) are
-// kept for `kelcache verify` and `kelcache dump`.
+// the file and checks the copies it rests its answer on: the slot whose
+// entry it takes against the slot's check, the entry against its check
+// (which holds the status, the key length, the key and the data, so no byte
+// of them is used unchecked).  A walk that answers "not found" has checked
+// every slot it passed, the empty one that ended it included; the slots
+// passed on the way to a key found decide nothing (keys are unique).  The
+// whole-file checksum and a pass over every slot (each entry in place,
+// found where its hash leads, entries back to back, no run longer than P)
+// are kept for `kelcache verify`, `info` and `dump`.
 //
 // A key is: operation (1 byte), node number (2 bytes), then each instance
 // key as kind (1 byte) and either a 64-bit value (kind other than 1) or a
