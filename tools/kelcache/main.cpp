@@ -292,8 +292,8 @@ void PrintSignature(std::span<const uint8_t, 16> signature) {
 }
 
 // What a cache holds: its header, and per node how many entries of each
-// operation, from the slot table (after the full verification, so that no
-// damaged entry goes uncounted unsaid).
+// operation, from the slot table (after the full verification, so that a
+// damaged entry is reported, not left out of the counts).
 int Info(Args args) {
    if (args.size() != 1) return Usage("info needs exactly one cache file");
    kelplat::CacheReader reader;
