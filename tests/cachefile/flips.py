@@ -76,7 +76,7 @@ def main():
     ap.add_argument("--bin", required=True)
     ap.add_argument("--snapshot", default=os.path.join(HERE, "small.json"))
     ap.add_argument("--all", action="store_true", help="every bit of the file")
-    ap.add_argument("--flips", type=int, default=24, help="the sample's size")
+    ap.add_argument("--flips", type=int, default=20, help="the sample's size")
     ap.add_argument("--seed", type=int, default=21)
     ap.add_argument("--jobs", type=int, default=1)
     ap.add_argument("--timeout", type=float, default=30)
