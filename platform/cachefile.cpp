@@ -847,7 +847,8 @@ KEL_Status CacheReader::EntryOfSlot(uint32_t i, std::string_view *key, CacheHit 
    if (LoadU32(s + 12) != SlotCheck(i, s)) return KEL_STATUS_CACHE_CORRUPT;
    const uint32_t at = LoadU32(s + 4), n = LoadU32(s + 8);
    if (at == 0) return LoadU32(s) == 0 && n == 0 ? KEL_STATUS_NOT_FOUND : KEL_STATUS_CACHE_CORRUPT;
-   if (at < kHeaderSize + uint64_t(slots_) * kSlotSize || n < kEntryHeadSize || n > bytes_.size() - at)
+   if (at < kHeaderSize + uint64_t(slots_) * kSlotSize || n < kEntryHeadSize || at > bytes_.size() ||
+       n > bytes_.size() - at)
       return KEL_STATUS_CACHE_CORRUPT;
    const uint8_t *e = p + at;
    const uint32_t keyLen = LoadU32(e + 12);
@@ -924,7 +925,8 @@ bool CacheReader::EntryAt(uint32_t i, std::string_view *key, CacheHit *hit) cons
 
 KEL_Status CacheReader::CopyEntry(uint32_t at, uint32_t n) const {
    if (at == copyOffset_ && n == copyLen_) return KEL_STATUS_OK;
-   if (at < kHeaderSize + uint64_t(slots_) * kSlotSize || n < kEntryHeadSize || n > bytes_.size() - at)
+   if (at < kHeaderSize + uint64_t(slots_) * kSlotSize || n < kEntryHeadSize || at > bytes_.size() ||
+       n > bytes_.size() - at)
       return KEL_STATUS_CACHE_CORRUPT;
    if (n > copyRoom_) {
       size_t room = std::max<size_t>({n, copyRoom_ * 2, 256});

@@ -132,6 +132,25 @@ TEST(CacheCheck, ASlotMadeEmptyIsDamageNotAbsence) {
    EXPECT_NE(r.Verify(0), KEL_STATUS_OK);
 }
 
+// A slot that holds its check but names bytes past the end of the file (a
+// hand-made file: a flip cannot make both) is damage, never a read beyond.
+TEST(CacheCheck, ASlotPastTheEndIsDamage) {
+   std::string bytes = Worlds(40);
+   const std::string key = NameKey(9);
+   const uint32_t slot = uint32_t(SlotOf(bytes, key));
+   uint8_t *s = At(bytes, kHeaderSize + size_t(slot) * kSlotSize);
+   for (uint32_t at : {uint32_t(bytes.size()), uint32_t(bytes.size() + 4096), 0xfffffff0u}) {
+      StoreU32(s + 4, at);
+      StoreU32(s + 12, SlotCheck(slot, s));
+      CacheReader r;
+      EXPECT_EQ(LookupIn(bytes, key, &r), KEL_STATUS_CACHE_CORRUPT) << at;
+      std::string_view stored;
+      CacheHit hit;
+      uint32_t tag;
+      EXPECT_FALSE(r.SlotAt(slot, &stored, &hit, &tag)) << at;
+   }
+}
+
 // Every header bit is covered: the magic and version give their own
 // statuses, any other bit the damage status, at opening.
 TEST(CacheCheck, EveryHeaderBitIsCovered) {
