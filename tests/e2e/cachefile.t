@@ -234,10 +234,9 @@ exit: 0
 @SRC/tests/cachefile/version3.cache: OK, 8 entries, 877 bytes (format version 3: rebuild it with kelcache dump and build)
 === case a cache file of format version 3 is rebuilt with kelcache dump and build
 exe: /bin/sh
-argv: sh -c '@BIN/kelcache dump @SRC/tests/cachefile/version3.cache | @BIN/kelcache build - -o new.cache && @BIN/orxkeltools -c new.cache ps -c'
+argv: sh -c '@BIN/kelcache dump @SRC/tests/cachefile/version3.cache > old.json && @BIN/kelcache build old.json -o new.cache && @BIN/kelcache verify new.cache'
+check: @BIN/kelcache dump new.cache | cmp -s - old.json
+check: grep -q '"cmdline": "/sbin/initd"' old.json
 exit: 0
 --- stdout
-WID   CID   WorldName  Command
-1     0     idle0
-1001  1001  initd  /sbin/initd
-
+new.cache: OK, 8 entries, 1005 bytes

@@ -386,7 +386,10 @@ TEST(CacheCheck, VersionThreeIsReadByKelcacheOnly) {
    ASSERT_TRUE(BuildCache(json, &rebuilt, &error)) << error;
    ASSERT_TRUE(DumpCache(rebuilt, &again, &error)) << error;
    EXPECT_EQ(again, json);
-   std::string snapshot = ReadFile(dir + "version3.json");
+   // The snapshot it was made from, with the signature it was made with.
+   std::string snapshot = ReadFile(dir + "version3.json"), signature;
+   for (uint8_t b : r.Signature()) signature += "0123456789abcdef"[b >> 4], signature += "0123456789abcdef"[b & 15];
+   snapshot.insert(snapshot.find('{') + 1, "\"signature\": \"" + signature + "\", ");
    std::string fromSnapshot;
    ASSERT_TRUE(BuildCache(snapshot, &fromSnapshot, &error)) << error;
    EXPECT_EQ(rebuilt, fromSnapshot);
