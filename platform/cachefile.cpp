@@ -4,16 +4,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <csetjmp>
-#include <csignal>
 #include <cstdlib>
 #include <new>
 
@@ -161,23 +157,47 @@ uint64_t Checksum(const uint8_t *p, size_t n) {
 
 uint64_t HeaderCheck(const uint8_t *header) { return Checksum(header, kHeaderCheckOffset); }
 
-uint64_t EntryCheck(const uint8_t *entry, size_t n) {
-   const uint8_t *p = entry + 8;
-   size_t left = n - 8;
-   uint64_t h = 0x9e3779b97f4a7c15ULL ^ left;
-   auto step = [&h](uint64_t word) {
+// The check of n bytes, copied to `to` on the way when it is not null, so
+// that a copy and its check come from one read of each word.  Two lanes
+// take the words in turn, so that each multiplication waits for the one
+// two words before; each step turns its word one to one, and the lanes
+// join so that either alone still decides the result.
+static uint64_t CheckWords(const uint8_t *p, size_t n, uint8_t *to) {
+   uint64_t a = 0x9e3779b97f4a7c15ULL ^ n, b = 0x243f6a8885a308d3ULL;
+   auto step = [](uint64_t h, uint64_t word) {
       h = (h ^ word) * 0xff51afd7ed558ccdULL;
-      h ^= h >> 29;
+      return h ^ (h >> 29);
    };
-   for (; left >= 8; p += 8, left -= 8) step(LoadU64(p));
-   if (left > 0) {
-      uint8_t last[8] = {};
-      std::memcpy(last, p, left);
-      step(LoadU64(last));
+   size_t at = 0;
+   for (; n - at >= 16; at += 16) {
+      const uint64_t first = LoadU64(p + at), second = LoadU64(p + at + 8);
+      if (to != nullptr) {
+         std::memcpy(to + at, &first, 8);
+         std::memcpy(to + at + 8, &second, 8);
+      }
+      a = step(a, first);
+      b = step(b, second);
    }
+   if (n - at >= 8) {
+      const uint64_t word = LoadU64(p + at);
+      if (to != nullptr) std::memcpy(to + at, &word, 8);
+      a = step(a, word);
+      at += 8;
+   }
+   if (at < n) {
+      // The last bytes as one word, zero-filled above them.
+      uint64_t word = 0;
+      for (size_t k = 0; k < n - at; k++) word |= uint64_t(p[at + k]) << (8 * k);
+      if (to != nullptr)
+         for (size_t k = 0; k < n - at; k++) to[at + k] = uint8_t(word >> (8 * k));
+      b = step(b, word);
+   }
+   uint64_t h = a + b * 0xc4ceb9fe1a85ec53ULL;
    h ^= h >> 33;
-   return h * 0xc4ceb9fe1a85ec53ULL;
+   return h * 0xff51afd7ed558ccdULL;
 }
+
+uint64_t EntryCheck(const uint8_t *entry, size_t n) { return CheckWords(entry + 8, n - 8, nullptr); }
 
 static bool KeyLess(std::string_view a, std::string_view b) {
    size_t n = std::min(a.size(), b.size());
@@ -497,79 +517,59 @@ bool CacheWriter::WriteTo(int fd, std::span<const uint8_t, 16> signature, std::s
 }
 
 // A file that shrinks while it is mapped makes the next read of a page
-// beyond its new end raise SIGBUS.  While a file is mapped, a handler turns
-// such a fault, met inside Guarded, into a jump back to Guarded, which then
-// answers KEL_STATUS_CACHE_CHANGED; any other SIGBUS ends the process as it
-// would without the handler.  The handler only compares and jumps (or
-// restores the default action and raises the signal again).
+// past its new end raise SIGBUS, and leaves no call to return to.  While a
+// file is mapped, a handler writes the line set by SetChangedExit and ends
+// the process with its status; any other SIGBUS ends the process as it
+// would without the handler.  The handler only compares, writes and exits
+// (or restores the default action and raises the signal again): each of
+// its calls is async-signal-safe.
 namespace {
 
-sigjmp_buf *volatile gBusJump = nullptr;  // the guarded call under way
-const char *volatile gBusStart = nullptr;  // its mapping
+const char *volatile gBusStart = nullptr;  // the mapping the handler answers for
 volatile size_t gBusLength = 0;
+char gChangedLine[4096] = "Cache file changed while it was read\n";
+volatile size_t gChangedLength = std::strlen(gChangedLine);
+volatile int gChangedStatus = 1;
 int gMappings = 0;  // mapped readers: the handler is set while there are any
 struct sigaction gPreviousBus;
 
 void OnBusError(int sig, siginfo_t *info, void *) {
    const uintptr_t at = uintptr_t(info->si_addr), start = uintptr_t(gBusStart);
-   if (gBusJump != nullptr && info->si_code > 0 && at - start < gBusLength) siglongjmp(*gBusJump, 1);
+   if (info->si_code > 0 && start != 0 && at - start < gBusLength) {
+      ssize_t written = write(STDERR_FILENO, gChangedLine, gChangedLength);
+      (void)written;
+      _exit(gChangedStatus);
+   }
    signal(sig, SIG_DFL);
    raise(sig);
 }
 
-void MappingMade() {
+// The handler answers for the latest mapping (the tool maps one file).
+void MappingMade(const void *start, size_t length) {
+   gBusStart = nullptr;
+   gBusLength = length;
+   gBusStart = static_cast<const char *>(start);
    if (gMappings++ > 0) return;
    struct sigaction sa = {};
    sa.sa_sigaction = OnBusError;
-   // SA_NODEFER: the jump out of the handler leaves SIGBUS unblocked.
-   sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+   sa.sa_flags = SA_SIGINFO;
    sigemptyset(&sa.sa_mask);
    sigaction(SIGBUS, &sa, &gPreviousBus);
 }
 
-void MappingGone() {
+void MappingGone(const void *start) {
+   if (gBusStart == start) gBusStart = nullptr;
    if (--gMappings == 0) sigaction(SIGBUS, &gPreviousBus, nullptr);
 }
 
 }  // namespace
 
-template <class F>
-KEL_Status CacheReader::Guarded(F f) const {
-   if (map_ == nullptr) return f();
-   if (changed_) return KEL_STATUS_CACHE_CHANGED;
-   // A guarded call inside another (of any reader) hands the guard back.
-   sigjmp_buf jump;
-   sigjmp_buf *const outer = gBusJump;
-   const char *const outerStart = gBusStart;
-   const size_t outerLength = gBusLength;
-   auto restore = [&] {
-      std::atomic_signal_fence(std::memory_order_seq_cst);
-      gBusJump = outer;
-      gBusStart = outerStart;
-      gBusLength = outerLength;
-   };
-   if (sigsetjmp(jump, 0) != 0) {
-      restore();
-      return Changed();
-   }
-   gBusJump = nullptr;
-   gBusStart = static_cast<const char *>(map_);
-   gBusLength = mapSize_;
-   gBusJump = &jump;
-   std::atomic_signal_fence(std::memory_order_seq_cst);
-   KEL_Status status = f();
-   // A file rewritten in place shows another size or checksum: its answers
-   // are not mixed with the old file's.
-   const auto *now = static_cast<const uint8_t *>(map_);
-   if (LoadU64(now + 64) != LoadU64(header_ + 64) || LoadU64(now + 72) != LoadU64(header_ + 72)) status = Changed();
-   restore();
-   return status;
-}
-
-KEL_Status CacheReader::Changed() const {
-   changed_ = true;
-   copyOffset_ = copyLen_ = 0;  // the copy may have been cut short
-   return KEL_STATUS_CACHE_CHANGED;
+void SetChangedExit(std::string_view line, int status) {
+   const size_t n = std::min(line.size(), sizeof gChangedLine);
+   gChangedLength = 0;
+   std::memcpy(gChangedLine, line.data(), n);
+   gChangedLength = n;
+   gChangedStatus = status;
 }
 
 CacheReader::~CacheReader() {
@@ -579,8 +579,8 @@ CacheReader::~CacheReader() {
 
 void CacheReader::Close() {
    if (map_ != nullptr) {
+      MappingGone(map_);
       munmap(map_, mapSize_);
-      MappingGone();
    }
    std::free(owned_);
    owned_ = nullptr;
@@ -783,7 +783,7 @@ KEL_Status CacheReader::Open(const char *path, int flags) {
    if (map == MAP_FAILED) return KEL_STATUS_CACHE_OPEN;
    map_ = map;
    mapSize_ = size_t(fileSize);
-   MappingMade();
+   MappingMade(map_, mapSize_);
    Adopt(header, {static_cast<const char *>(map), mapSize_});
    if (!(flags & kCacheQuickOpen)) status = Verify(flags);
    if (status != KEL_STATUS_OK) Close();
@@ -862,48 +862,46 @@ KEL_Status CacheReader::EntryOfSlot(uint32_t i, std::string_view *key, CacheHit 
 }
 
 KEL_Status CacheReader::Verify(int flags) const {
-   return Guarded([&]() -> KEL_Status {
-      const auto *p = reinterpret_cast<const uint8_t *>(bytes_.data());
-      if (bytes_.size() < kHeaderSize) return KEL_STATUS_CACHE_TRUNCATED;
-      if (!(flags & KEL_CACHE_NO_CHECKSUM) &&
-          Checksum(p + kHeaderSize, bytes_.size() - kHeaderSize) != LoadU64(header_ + 72))
-         return KEL_STATUS_CACHE_CORRUPT;
-      // The entries lie back to back in slot order from the entry area to
-      // the end; runs are counted across the end of the table.
-      uint64_t next = kHeaderSize + uint64_t(slots_) * kSlotSize;
-      uint32_t used = 0, run = 0, longest = 0;
-      std::optional<uint32_t> firstRun;  // the run from slot 0 to the first empty slot
-      for (uint32_t i = 0; i < slots_; i++) {
-         std::string_view key;
-         CacheHit hit, found;
-         uint32_t tag, where;
-         KEL_Status status = EntryOfSlot(i, &key, &hit, &tag);
-         if (status == KEL_STATUS_NOT_FOUND) {
-            if (!firstRun) firstRun = run;
-            run = 0;
-            continue;
-         }
-         if (status != KEL_STATUS_OK) return status;
-         longest = std::max(longest, ++run);
-         used++;
-         const uint64_t at = uint64_t(key.data() - bytes_.data()) - kEntryHeadSize;
-         if (at != next || key.size() < 3 || tag != uint32_t(KeyHash(key) >> 32)) return KEL_STATUS_CACHE_CORRUPT;
-         next = uint64_t(hit.data.data() - bytes_.data()) + hit.data.size();
-         // Found, and found at this very slot (a second slot with the same
-         // key would be shadowed by the first).
-         status = Probe(key, &found, &where);
-         if (status == KEL_STATUS_NO_MEMORY) return status;
-         if (status != KEL_STATUS_OK || where != i) return KEL_Status(KEL_STATUS_CACHE_CORRUPT);
+   const auto *p = reinterpret_cast<const uint8_t *>(bytes_.data());
+   if (bytes_.size() < kHeaderSize) return KEL_STATUS_CACHE_TRUNCATED;
+   if (!(flags & KEL_CACHE_NO_CHECKSUM) &&
+       Checksum(p + kHeaderSize, bytes_.size() - kHeaderSize) != LoadU64(header_ + 72))
+      return KEL_STATUS_CACHE_CORRUPT;
+   // The entries lie back to back in slot order from the entry area to
+   // the end; runs are counted across the end of the table.
+   uint64_t next = kHeaderSize + uint64_t(slots_) * kSlotSize;
+   uint32_t used = 0, run = 0, longest = 0;
+   std::optional<uint32_t> firstRun;  // the run from slot 0 to the first empty slot
+   for (uint32_t i = 0; i < slots_; i++) {
+      std::string_view key;
+      CacheHit hit, found;
+      uint32_t tag, where;
+      KEL_Status status = EntryOfSlot(i, &key, &hit, &tag);
+      if (status == KEL_STATUS_NOT_FOUND) {
+         if (!firstRun) firstRun = run;
+         run = 0;
+         continue;
       }
-      longest = std::max(longest, run + firstRun.value_or(0));
-      if (used != count_ || next != bytes_.size() || longest > probe_) return KEL_STATUS_CACHE_CORRUPT;
-      verified_ = map_ == nullptr && !(flags & KEL_CACHE_NO_CHECKSUM);
-      return KEL_STATUS_OK;
-   });
+      if (status != KEL_STATUS_OK) return status;
+      longest = std::max(longest, ++run);
+      used++;
+      const uint64_t at = uint64_t(key.data() - bytes_.data()) - kEntryHeadSize;
+      if (at != next || key.size() < 3 || tag != uint32_t(KeyHash(key) >> 32)) return KEL_STATUS_CACHE_CORRUPT;
+      next = uint64_t(hit.data.data() - bytes_.data()) + hit.data.size();
+      // Found, and found at this very slot (a second slot with the same
+      // key would be shadowed by the first).
+      status = Probe(key, &found, &where);
+      if (status == KEL_STATUS_NO_MEMORY) return status;
+      if (status != KEL_STATUS_OK || where != i) return KEL_Status(KEL_STATUS_CACHE_CORRUPT);
+   }
+   longest = std::max(longest, run + firstRun.value_or(0));
+   if (used != count_ || next != bytes_.size() || longest > probe_) return KEL_STATUS_CACHE_CORRUPT;
+   verified_ = map_ == nullptr && !(flags & KEL_CACHE_NO_CHECKSUM);
+   return KEL_STATUS_OK;
 }
 
 bool CacheReader::SlotAt(uint32_t i, std::string_view *key, CacheHit *hit, uint32_t *tag) const {
-   return Guarded([&]() -> KEL_Status { return EntryOfSlot(i, key, hit, tag); }) == KEL_STATUS_OK;
+   return EntryOfSlot(i, key, hit, tag) == KEL_STATUS_OK;
 }
 
 bool CacheReader::EntryAt(uint32_t i, std::string_view *key, CacheHit *hit) const {
@@ -935,13 +933,12 @@ KEL_Status CacheReader::CopyEntry(uint32_t at, uint32_t n) const {
       copy_ = grown;
       copyRoom_ = room;
    }
-   // No copy is held while the bytes come: a fault in the middle leaves none.
    copyOffset_ = copyLen_ = 0;
-   std::atomic_signal_fence(std::memory_order_seq_cst);
-   std::memcpy(copy_, bytes_.data() + at, n);
-   std::atomic_signal_fence(std::memory_order_seq_cst);
-   const auto *e = reinterpret_cast<const uint8_t *>(copy_);
-   if (LoadU64(e) != EntryCheck(e, n) || LoadU32(e + 12) > n - kEntryHeadSize) return KEL_STATUS_CACHE_CORRUPT;
+   const auto *from = reinterpret_cast<const uint8_t *>(bytes_.data()) + at;
+   auto *e = reinterpret_cast<uint8_t *>(copy_);
+   std::memcpy(e, from, 8);
+   const uint64_t check = CheckWords(from + 8, n - 8, e + 8);
+   if (LoadU64(e) != check || LoadU32(e + 12) > n - kEntryHeadSize) return KEL_STATUS_CACHE_CORRUPT;
    copyOffset_ = at;
    copyLen_ = n;
    return KEL_STATUS_OK;
@@ -958,10 +955,9 @@ KEL_Status CacheReader::Probe(std::string_view key, CacheHit *hit, uint32_t *fou
    uint64_t passed[2 * (kMaxProbe + 1)];
    uint32_t walked = 0;
    for (uint32_t i = home; walked <= probe_; walked++, i = (i + 1) & mask) {
+      // Nothing below reads the slot again: the checks hold for these words.
       const uint8_t *s = base + size_t(i) * kSlotSize;
       const uint64_t first = LoadU64(s), second = LoadU64(s + 8);
-      // Nothing below reads the slot again: the checks hold for these words.
-      std::atomic_signal_fence(std::memory_order_seq_cst);
       passed[2 * walked] = first;
       passed[2 * walked + 1] = second;
       const uint32_t at = uint32_t(first >> 32), n = uint32_t(second);
@@ -992,8 +988,18 @@ KEL_Status CacheReader::Probe(std::string_view key, CacheHit *hit, uint32_t *fou
 }
 
 KEL_Status CacheReader::Lookup(std::string_view key, CacheHit *hit) const {
+   if (changed_) return KEL_STATUS_CACHE_CHANGED;
    uint32_t slot;
-   KEL_Status status = Guarded([&]() -> KEL_Status { return Probe(key, hit, &slot); });
+   KEL_Status status = Probe(key, hit, &slot);
+   // A file written over in place shows another size or checksum: its
+   // answers are not mixed with the old file's, now or later.
+   const auto *now = static_cast<const uint8_t *>(map_);
+   if (now != nullptr &&
+       (LoadU64(now + 64) != LoadU64(header_ + 64) || LoadU64(now + 72) != LoadU64(header_ + 72))) {
+      changed_ = true;
+      copyOffset_ = copyLen_ = 0;
+      status = KEL_STATUS_CACHE_CHANGED;
+   }
    if (status == KEL_STATUS_CACHE_CORRUPT || status == KEL_STATUS_CACHE_CHANGED) NoteFault(status);
    return status;
 }

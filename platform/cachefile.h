@@ -325,10 +325,11 @@ struct CacheHit {
 // Lookup is what the commands use: it copies each slot it passes and the
 // entry it finds out of the bytes, checks the copies, and answers from them
 // (a view into a buffer of the reader, valid until the next lookup).
-// Damage makes it fail with KEL_STATUS_CACHE_CORRUPT; a mapped file that
-// shrinks or is rewritten while it is read makes it (and every lookup
-// after) fail with KEL_STATUS_CACHE_CHANGED.  The first of either is kept:
-// Fault() says whether the file has let a reader down.
+// Damage makes it fail with KEL_STATUS_CACHE_CORRUPT; a mapped file written
+// over while it is read makes it (and every lookup after) fail with
+// KEL_STATUS_CACHE_CHANGED, and one that shrinks ends the process
+// (SetChangedExit).  The first failure is kept: Fault() says whether the
+// file has let a reader down.
 //
 // SlotAt, EntryAt and Verify check the same and answer with views into the
 // bytes themselves: they are for `kelcache`, which holds the file in memory.
@@ -394,10 +395,6 @@ private:
    // Copies the entry at offset (length n) into the reader's buffer and
    // checks it, unless the buffer holds it already.
    KEL_Status CopyEntry(uint32_t offset, uint32_t n) const;
-   // Runs f, turning a fault on the mapping into KEL_STATUS_CACHE_CHANGED.
-   template <class F>
-   KEL_Status Guarded(F f) const;
-   KEL_Status Changed() const;
 
    uint8_t header_[kHeaderSize] = {};  // the checked copy
    std::string_view bytes_;
@@ -418,10 +415,16 @@ private:
    mutable size_t copyRoom_ = 0;
    mutable uint32_t copyOffset_ = 0, copyLen_ = 0;
    mutable KEL_Status fault_ = KEL_STATUS_OK;
-   mutable bool changed_ = false;  // every lookup from now on fails
+   mutable bool changed_ = false;  // written over: every lookup from now on fails
    // Verify passed, checksum included, over bytes held in memory.
    mutable bool verified_ = false;
 };
+
+// A mapped file that shrinks under a read leaves no call to return to: the
+// process then writes line to standard error and ends with status (by
+// default "Cache file changed while it was read" and 1).  The text is kept
+// (up to 4 KiB).
+void SetChangedExit(std::string_view line, int status);
 
 // Turns a file of format version 3 (held whole in bytes) into version 4,
 // after the full verification version 3 had (checksum unless

@@ -163,6 +163,15 @@ const char *SimulatorPath() {
    return path != nullptr && *path != '\0' ? path : nullptr;
 }
 
+// The line a tree's file that shrinks under a read ends the process with,
+// until the tool sets its own.
+static void DefaultChangedExit(const char *path) {
+   NoThrow([&] {
+      SetChangedExit(std::string(path) + ": " + ORX_ReturnStatusToString(KEL_STATUS_CACHE_CHANGED) + "\n", 1);
+      return KEL_STATUS_OK;
+   });
+}
+
 // A stored entry that does not decode: damage, noted as the reader notes
 // what it finds.
 static KEL_Status Undecodable() {
@@ -229,6 +238,7 @@ int OrxSyscall_Init(int channel, int flags, int reserved) {
    const char *path = SimulatorPath();
    if (path == nullptr) return -1;
    t.backend = Backend::Simulator;
+   DefaultChangedExit(path);
    KEL_Status status = NoThrow([&] {
       t.path = path;
       return t.reader.Open(path, kCacheQuickOpen);
@@ -244,6 +254,7 @@ int OrxSyscall_Init(int channel, int flags, int reserved) {
 KEL_Status KEL_UseCache(const char *path, int flags) {
    Tree &t = TheTree();
    if (path == nullptr) return KEL_STATUS_BAD_PARAM;
+   DefaultChangedExit(path);
    KEL_Status status = NoThrow([&] {
       t.path = path;
       return t.reader.Open(path, (flags & KEL_CACHE_NO_CHECKSUM) | kCacheQuickOpen);
@@ -251,6 +262,10 @@ KEL_Status KEL_UseCache(const char *path, int flags) {
    t.loaded = status == KEL_STATUS_OK;
    t.backend = t.loaded ? Backend::Cache : Backend::None;
    return status;
+}
+
+void KEL_SetChangedExit(const char *line, int status) {
+   if (line != nullptr) SetChangedExit(line, status);
 }
 
 KEL_Status KEL_TreeFault(const char **path) {

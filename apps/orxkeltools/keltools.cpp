@@ -107,6 +107,15 @@ void OpenMissingStandardDescriptors() {
    }
 }
 
+// The line that reports a cache file (or simulator snapshot) found damaged
+// or changed after it was opened, with the fault's status text.
+void FormatReadError(char *line, size_t size, KEL_Status fault) {
+   const char *path = "";
+   KEL_TreeFault(&path);
+   std::snprintf(line, size, "%s: read error on %s %s: %s\n", gCommandName,
+                 InvokedWithCache ? "cache file" : "simulator snapshot", path, ORX_ReturnStatusToString(fault));
+}
+
 // Runs at every exit, also through exit() in help texts and Panic: output
 // that could not be written makes the run fail, so that a cut file never
 // passes for a complete one; so does a cache file (or simulator snapshot)
@@ -116,11 +125,12 @@ void CheckOutputAtExit() {
    errno = 0;
    bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
    int err = gOutputError != 0 ? gOutputError : errno != 0 ? errno : EIO;
-   const char *treePath = "";
-   KEL_Status fault = KEL_TreeFault(&treePath);
-   if (fault != KEL_STATUS_OK)
-      std::fprintf(stderr, "%s: read error on %s %s: %s\n", gCommandName,
-                   InvokedWithCache ? "cache file" : "simulator snapshot", treePath, ORX_ReturnStatusToString(fault));
+   KEL_Status fault = KEL_TreeFault(nullptr);
+   if (fault != KEL_STATUS_OK) {
+      char line[4096];
+      FormatReadError(line, sizeof line, fault);
+      std::fputs(line, stderr);
+   }
    if (failed || gOutputError != 0)
       std::fprintf(stderr, "%s: write error on standard output: %s\n", gCommandName, std::strerror(err));
    else if (fault == KEL_STATUS_OK)
@@ -235,6 +245,11 @@ int main(int argc, char **argv) {
       if (name != c.name) continue;
       gCommandName = c.name;
       gWriteFailureStatus = c.failureStatus;
+      // A file that shrinks under a read ends the run at once, as a fault
+      // found later does at exit.
+      static char changed[4096];
+      FormatReadError(changed, sizeof changed, KEL_STATUS_CACHE_CHANGED);
+      KEL_SetChangedExit(changed, c.failureStatus);
       return c.handler(argc, argv);
    }
 

@@ -113,11 +113,21 @@ KEL_Status KEL_UseCache(const char *path, int flags);
 /*
  * Damage met in the tree's file (the cache file, or the simulator's snapshot)
  * after it was opened: the first such status, KEL_STATUS_CACHE_CORRUPT or
- * KEL_STATUS_CACHE_CHANGED (the file shrank or was rewritten while it was
- * read), or 0 when none.  The call that met it failed with that status;
+ * KEL_STATUS_CACHE_CHANGED (the file was written over while it was read),
+ * or 0 when none.  The call that met it failed with that status;
  * *path (when path is not null) names the file.  The tool asks at exit.
  */
 KEL_Status KEL_TreeFault(const char **path);
+
+/*
+ * A cache file (or the simulator's snapshot) that shrinks while it is read
+ * leaves no call to return to: the platform then writes line (a whole line,
+ * kept up to 4 KiB) to standard error and ends the process with status at
+ * once.  Until this is called the line is "FILE: Cache file changed while
+ * it was read" and the status 1.  The tool sets both once it knows the
+ * command.
+ */
+void KEL_SetChangedExit(const char *line, int status);
 
 /*
  * Compare the tree's signature with the tool's.  Writes the tree's build date

@@ -4,7 +4,8 @@
 ps is stopped (SIGSTOP) as soon as the file is mapped, the file is changed,
 and ps is let go on: it must end with one line naming the file ("ps: read
 error on cache file FILE: Cache file changed while it was read") and status
-1, never a signal. The same for the simulator's snapshot. When ps ends
+1, never a signal (a file cut short ends it at once, one written over when
+ps has read on). The same for the simulator's snapshot. When ps ends
 before it can be stopped (three times), the test is skipped (status 77).
 
     tests/cachefile/changed.py --bin build/bin [--worlds 10000]

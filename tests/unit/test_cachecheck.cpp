@@ -263,32 +263,58 @@ TEST(CacheCheck, TheTreeRemembersItsFirstFault) {
    unlink(path.c_str());
 }
 
-// A mapped file that shrinks, or is written over in place, under the
-// reader: the next lookup fails with CACHE_CHANGED (not a signal), and
-// so does every lookup after.
-TEST(CacheCheck, AFileChangedUnderTheMappingIsReported) {
+// A mapped file written over in place under the reader: the next lookup
+// fails with CACHE_CHANGED, and so does every lookup after.
+TEST(CacheCheck, AFileWrittenOverUnderTheMappingIsReported) {
    const std::string bytes = Worlds(20000), other = Worlds(20001);
-   std::string path = TempPath("shrink");
+   std::string path = TempPath("over");
+   WriteFile(path, bytes);
+   ASSERT_EQ(KEL_UseCache(path.c_str(), 0), KEL_STATUS_OK);
    KEL_ParamList *keys = KEL_ParamListCreate(1, 1);
    KEL_ParamListAddInt(keys, 19999);
    char name[128];
-   for (int way = 0; way < 2; way++) {
-      WriteFile(path, bytes);
-      ASSERT_EQ(KEL_UseCache(path.c_str(), 0), KEL_STATUS_OK);
-      ASSERT_EQ(KEL_Get(KEL_NODE_world_name, keys, name, sizeof name), KEL_STATUS_OK);
-      if (way == 0)
-         ASSERT_EQ(truncate(path.c_str(), 1000), 0);
-      else
-         WriteFile(path, other);  // the same inode, written from its start
-      EXPECT_EQ(KEL_Get(KEL_NODE_world_name, keys, name, sizeof name), KEL_STATUS_CACHE_CHANGED) << way;
-      EXPECT_EQ(KEL_Get(KEL_NODE_world_name, keys, name, sizeof name), KEL_STATUS_CACHE_CHANGED) << way;
-      EXPECT_EQ(KEL_TreeFault(nullptr), KEL_STATUS_CACHE_CHANGED) << way;
-   }
+   ASSERT_EQ(KEL_Get(KEL_NODE_world_name, keys, name, sizeof name), KEL_STATUS_OK);
+   WriteFile(path, other);  // the same inode, written from its start
+   EXPECT_EQ(KEL_Get(KEL_NODE_world_name, keys, name, sizeof name), KEL_STATUS_CACHE_CHANGED);
+   EXPECT_EQ(KEL_Get(KEL_NODE_world_name, keys, name, sizeof name), KEL_STATUS_CACHE_CHANGED);
+   EXPECT_EQ(KEL_TreeFault(nullptr), KEL_STATUS_CACHE_CHANGED);
    KEL_ParamListDestroy(keys);
    // A new opening starts afresh.
    WriteFile(path, bytes);
    ASSERT_EQ(KEL_UseCache(path.c_str(), 0), KEL_STATUS_OK);
    EXPECT_EQ(KEL_TreeFault(nullptr), KEL_STATUS_OK);
+   unlink(path.c_str());
+}
+
+// A mapped file that shrinks under the reader: the read past its new end
+// ends the process with the line and status set for it, not with a signal.
+TEST(CacheCheck, AFileCutShortUnderTheMappingEndsTheRun) {
+   std::string path = TempPath("cut");
+   WriteFile(path, Worlds(20000));
+   int err[2];
+   ASSERT_EQ(pipe(err), 0);
+   pid_t child = fork();
+   if (child == 0) {
+      dup2(err[1], STDERR_FILENO);
+      KEL_ParamList *keys = KEL_ParamListCreate(1, 1);
+      KEL_ParamListAddInt(keys, 19999);
+      char name[128];
+      if (KEL_UseCache(path.c_str(), 0) != KEL_STATUS_OK) _exit(10);
+      KEL_SetChangedExit("the file changed\n", 7);
+      if (KEL_Get(KEL_NODE_world_name, keys, name, sizeof name) != KEL_STATUS_OK) _exit(11);
+      if (truncate(path.c_str(), 1000) != 0) _exit(12);
+      KEL_Get(KEL_NODE_world_name, keys, name, sizeof name);
+      _exit(13);
+   }
+   close(err[1]);
+   char text[64] = {};
+   ssize_t got = read(err[0], text, sizeof text - 1);
+   close(err[0]);
+   int status;
+   ASSERT_EQ(waitpid(child, &status, 0), child);
+   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+   EXPECT_EQ(WEXITSTATUS(status), 7);
+   EXPECT_EQ(std::string(text, size_t(std::max<ssize_t>(got, 0))), "the file changed\n");
    unlink(path.c_str());
 }
 
