@@ -1,0 +1,180 @@
+"""What the tests that read this machine share: the report lines, running
+programs with their output kept as bytes (any process may be named anything,
+so names and command lines are never decoded), the machine's own facts read
+from /proc as bytes, and processes the tests start and always end."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+KERNEL_THREAD = 0x00200000
+
+
+class Report:
+    """Counts the cases' results; each prints one line."""
+
+    def __init__(self):
+        self.failures = 0
+
+    def ok(self, what):
+        print("ok: " + what, flush=True)
+
+    def skipped(self, what):
+        print("skipped: " + what, flush=True)
+
+    def fail(self, what):
+        self.failures += 1
+        print("FAIL: " + what, flush=True)
+
+    def check(self, good, what, why=""):
+        if good:
+            self.ok(what)
+        else:
+            self.fail(what + (": " + why if why else ""))
+
+    def status(self):
+        return 1 if self.failures else 0
+
+
+def show(data):
+    """Bytes as a readable text for messages, undecodable bytes as escapes."""
+    if isinstance(data, bytes):
+        return data.decode("utf-8", "backslashreplace")
+    return str(data)
+
+
+def run(argv, **kw):
+    """Runs a program; its output stays bytes."""
+    return subprocess.run(argv, capture_output=True, **kw)
+
+
+def lines(data):
+    return data.split(b"\n")
+
+
+def words(line):
+    return line.split()
+
+
+class Tools:
+    """The build's tools."""
+
+    def __init__(self, bindir):
+        self.tool = os.path.abspath(os.path.join(bindir, "orxkeltools"))
+        self.kelcache = os.path.abspath(os.path.join(bindir, "kelcache"))
+
+    def capture(self, path, prefix=(), **kw):
+        return run(list(prefix) + [self.kelcache, "capture", "-o", path], **kw)
+
+    def cached(self, cache, *argv, **kw):
+        return run([self.tool, "-c", cache] + list(argv), **kw)
+
+    def dump(self, cache):
+        import json
+        r = run([self.kelcache, "dump", cache])
+        return json.loads(r.stdout) if r.returncode == 0 else None
+
+
+def stat_fields(pid, tid=None):
+    """The fields of /proc/PID/stat after the name, and the name, as bytes;
+    None when the process has ended."""
+    path = "/proc/%d/stat" % pid if tid is None else "/proc/%d/task/%d/stat" % (pid, tid)
+    try:
+        with open(path, "rb") as f:
+            text = f.read()
+    except OSError:
+        return None, None
+    head, _, rest = text.rpartition(b")")
+    return rest.split(), head.partition(b"(")[2]
+
+
+def pids():
+    return sorted(int(p) for p in os.listdir("/proc") if p.isdigit())
+
+
+def tasks(pid):
+    try:
+        return sorted(int(t) for t in os.listdir("/proc/%d/task" % pid))
+    except OSError:
+        return []
+
+
+def is_kernel_thread(pid):
+    fields, _ = stat_fields(pid)
+    return fields is not None and len(fields) > 6 and int(fields[6]) & KERNEL_THREAD != 0
+
+
+def user_tasks():
+    """The thread IDs of every user process now (kernel threads left out)."""
+    tids = set()
+    for pid in pids():
+        if not is_kernel_thread(pid):
+            tids.update(tasks(pid))
+    return tids
+
+
+def wait_for(condition, timeout=5.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.02)
+    return condition()
+
+
+class Processes:
+    """Processes a test starts; all are killed and reaped at the end, by
+    their own IDs."""
+
+    def __init__(self):
+        self.started = []
+
+    def start(self, argv, **kw):
+        p = subprocess.Popen(argv, stdin=subprocess.DEVNULL, **kw)
+        self.started.append(p)
+        return p
+
+    def end(self):
+        for p in self.started:
+            if p.poll() is None:
+                p.kill()
+            p.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.end()
+
+
+def odd_named(processes, folder):
+    """Starts a process whose name and arguments are not UTF-8 and hold
+    control bytes, as any process on a machine may: the tests must read
+    past it.  Returns the process."""
+    name = b"odd\xff\xfe\x1b[1m"
+    link = os.path.join(os.fsencode(folder), name)
+    os.symlink(sys.executable, link)
+    p = processes.start([link, b"-c", b"import time; time.sleep(3600)", b"\xc3(\x07\x01"])
+    wait_for(lambda: stat_fields(p.pid)[1] == name)
+    return p
+
+
+def temporary_folder(prefix):
+    return tempfile.mkdtemp(prefix=prefix)
+
+
+def main_with(body):
+    """Runs body(report, args) and exits with its status."""
+    import argparse
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True)
+    args = ap.parse_args()
+    report = Report()
+    try:
+        body(report, Tools(args.bin))
+    finally:
+        sys.stdout.flush()
+    sys.exit(report.status())
+
