@@ -254,8 +254,8 @@ def main(report, tools):
                     rows += 1
                     size, used = int(w[1]), int(w[2])
                     (s1, u1), (s2, u2) = df_before[w[0]], df_after.get(w[0], df_before[w[0]])
-                    # Sizes are whole MiB; used is whole 4 KiB pages.
-                    if not (min(s1, s2) - 1024 < size <= max(s1, s2)) or not (min(u1, u2) - 4 <= used <= max(u1, u2) + 4):
+                    # Sizes are whole MiB, rounded up; used is whole 4 KiB pages.
+                    if not (min(s1, s2) <= size < max(s1, s2) + 1024) or not (min(u1, u2) - 4 <= used <= max(u1, u2) + 4):
                         bad.append((w[0], size, used, df_before[w[0]]))
                 report.check(not bad and rows == len(df_before), "vdf: %d ramdisks agree with df" % rows,
                              "%d rows against df's %d; differing %s" % (rows, len(df_before), show(repr(bad))))

@@ -178,3 +178,96 @@ def main_with(body):
         sys.stdout.flush()
     sys.exit(report.status())
 
+
+def _text_at(pid, address):
+    """A NUL-terminated text in the memory of a stopped process, read a page
+    at a time (the next page may not be mapped)."""
+    out = b""
+    with open("/proc/%d/mem" % pid, "rb") as mem:
+        while len(out) < 4096:
+            at = address + len(out)
+            mem.seek(at)
+            try:
+                chunk = mem.read(4096 - at % 4096)
+            except OSError:
+                break
+            if b"\0" in chunk:
+                return out + chunk.split(b"\0", 1)[0]
+            out += chunk
+    return out
+
+
+def run_with_hook(argv, path, hook):
+    """Runs argv and calls hook() the moment the program is about to open
+    path, however it names it (absolute, or relative to a folder it holds
+    open): the program is traced (ptrace) until then.  Returns its exit
+    status, its standard error and whether the hook ran; None when this
+    machine cannot trace it (not x86-64, ptrace refused)."""
+    import ctypes
+    import platform
+    if platform.machine() != "x86_64":
+        return None
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_long, ctypes.c_void_p, ctypes.c_void_p]
+    libc.ptrace.restype = ctypes.c_long
+    TRACEME, GETREGS, SYSCALL, DETACH, SETOPTIONS = 0, 12, 24, 17, 0x4200
+    TRACESYSGOOD, EXITKILL = 1, 0x100000
+
+    class Regs(ctypes.Structure):
+        _fields_ = [(n, ctypes.c_ulonglong) for n in
+                    "r15 r14 r13 r12 rbp rbx r11 r10 r9 r8 rax rcx rdx rsi rdi orig_rax rip cs eflags rsp ss "
+                    "fs_base gs_base ds es fs gs".split()]
+
+    def traceme():
+        if libc.ptrace(TRACEME, 0, None, None) != 0:
+            os._exit(127)
+
+    err = tempfile.TemporaryFile()
+    child = subprocess.Popen(argv, preexec_fn=traceme, stdout=subprocess.DEVNULL, stderr=err)
+    pid = child.pid
+    _, status = os.waitpid(pid, 0)  # stopped at its exec
+    if not os.WIFSTOPPED(status):
+        child.wait()
+        return None
+    libc.ptrace(SETOPTIONS, pid, None, ctypes.c_void_p(TRACESYSGOOD | EXITKILL))
+    want = os.fsencode(path)
+    regs = Regs()
+    entering = True
+    fired = False
+    signal = 0
+    while True:
+        libc.ptrace(SYSCALL, pid, None, ctypes.c_void_p(signal))
+        _, status = os.waitpid(pid, 0)
+        if os.WIFEXITED(status) or os.WIFSIGNALED(status):
+            break
+        # A signal for the program is passed on with the next step.
+        signal = os.WSTOPSIG(status) if os.WSTOPSIG(status) != (0x80 | 5) else 0
+        if signal:
+            continue
+        if entering:
+            libc.ptrace(GETREGS, pid, None, ctypes.byref(regs))
+            # open and openat of a 64-bit program; of a 32-bit one (cs 0x23).
+            wide = regs.cs != 0x23
+            nr = regs.orig_rax
+            args = (regs.rdi, regs.rsi) if wide else (regs.rbx & 0xffffffff, regs.rcx & 0xffffffff)
+            at = {2: (None, args[0]), 257: (args[0], args[1])} if wide else {5: (None, args[0]), 295: (args[0], args[1])}
+            if nr in at:
+                dirfd, address = at[nr]
+                name = _text_at(pid, address)
+                if not name.startswith(b"/"):
+                    base = "cwd" if dirfd is None or ctypes.c_int(dirfd).value == -100 else "fd/%d" % ctypes.c_int(dirfd).value
+                    try:
+                        name = os.readlink("/proc/%d/%s" % (pid, base)).encode() + b"/" + name
+                    except OSError:
+                        pass
+                if os.path.normpath(name) == want:
+                    hook()
+                    fired = True
+            # Detached before it exits, so that it may trace itself (sanitizers do).
+            if fired or nr in ((60, 231) if wide else (1, 252)):
+                libc.ptrace(DETACH, pid, None, None)
+                break
+        entering = not entering
+    child.wait()
+    err.seek(0)
+    return child.returncode, err.read(), fired
