@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
 """Captures of this machine tell the truth: zombies, descriptors and
 mappings that cannot be read, PID namespaces whose links cannot be read, a
-process that ends during the capture, kernel threads, virtio interfaces and
-small tmpfs mounts.  Each case starts its own processes and ends them by ID; cases
+process that ends during the capture, kernel threads, virtio interfaces,
+small tmpfs mounts and the capture's own notes (host, time, tool, what was
+skipped).  Each case starts its own processes and ends them by ID; cases
 that need root, setpriv, unshare, virtio or another source the machine lacks
 say "skipped: <why>".
 
 usage: truth.py --bin BUILD/bin
 """
+import datetime
 import json
 import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -262,6 +265,37 @@ def small_tmpfs(report, tools, work):
                  "vdf: a tmpfs of 512 KiB shows 1024 1k-blocks and 0% used", show(repr(row)))
 
 
+def notes(report, tools, work):
+    """A capture says where, when and by what it was taken, and what it left out."""
+    cache = os.path.join(work, "notes.cache")
+    before = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+    r = tools.capture(cache)
+    after = datetime.datetime.now(datetime.timezone.utc)
+    info = run([tools.kelcache, "info", cache]).stdout
+    version = lines(run([tools.kelcache, "--version"]).stdout)[0]
+    fields = dict(re.findall(rb"^(host|captured|tool|skipped): +(.*)$", info, re.M))
+    when = None
+    try:
+        when = datetime.datetime.strptime(fields.get(b"captured", b"").decode(), "%Y-%m-%dT%H:%M:%SZ")
+        when = when.replace(tzinfo=datetime.timezone.utc)
+    except ValueError:
+        pass
+    skipped = [l.split(b"skipped ", 1)[1] for l in lines(r.stderr) if l.startswith(b"kelcache: skipped ")]
+    shown = fields.get(b"skipped", b"")
+    report.check(fields.get(b"host") == socket.gethostname().encode() and fields.get(b"tool") == version and
+                 when is not None and before <= when <= after and
+                 (shown == skipped[0] if skipped else shown == b"nothing"),
+                 "kelcache info: the capture's host, time (UTC), tool and what was skipped", show(info))
+    dump = os.path.join(work, "notes.json")
+    again = os.path.join(work, "again.cache")
+    with open(dump, "wb") as f:
+        f.write(run([tools.kelcache, "dump", cache]).stdout)
+    run([tools.kelcache, "build", dump, "-o", again])
+    kept = json.load(open(dump)).get("capture", {})
+    report.check(kept.get("host") == socket.gethostname() and open(cache, "rb").read() == open(again, "rb").read(),
+                 "kelcache dump and build keep the capture's notes", repr(kept))
+
+
 def main(report, tools):
     work = machine.temporary_folder("capture-truth-")
     with machine.Processes() as processes:
@@ -275,6 +309,7 @@ def main(report, tools):
             ended(report, tools, work, processes)
             kernel_threads(report, tools, work)
             small_tmpfs(report, tools, work)
+            notes(report, tools, work)
         finally:
             processes.end()
             shutil.rmtree(work, ignore_errors=True)

@@ -3,13 +3,17 @@
 // `kelcache build` uses.
 #include "capture.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
 #include "cachefile.h"
 #include "linuxtree.h"
 #include "nodetree.h"
+#include "notes.h"
 #include "snapshot.h"
 
 namespace {
@@ -99,6 +103,25 @@ private:
    std::string record_;
 };
 
+// The capture's notes (notes.h) as meta entries: the host name, the time
+// in UTC, this tool's version and the summary of what was left out.
+void AddNotes(kelplat::CacheWriter &writer, const std::vector<std::string> &skipped) {
+   char host[256] = "";
+   if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+   char when[32] = "";
+   time_t now = time(nullptr);
+   struct tm utc = {};
+   if (gmtime_r(&now, &utc) != nullptr) std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+   std::string lines;
+   for (const std::string &line : skipped) lines += (lines.empty() ? "" : "\n") + line;
+   const std::string texts[] = {host, when, "kelcache " ORXKEL_VERSION, lines};
+   static_assert(std::size(texts) == std::size(kelcache::kCaptureNotes));
+   for (size_t i = 0; i < std::size(texts); i++) {
+      Key name{KEL_PARAM_STRING, 0, std::string(kelcache::kCaptureNotes[i].meta)};
+      writer.Add(kelplat::EncodeLookup(Op::Meta, 0, std::span<const Key>(&name, 1)), KEL_STATUS_OK, texts[i]);
+   }
+}
+
 int Usage(std::string_view problem) {
    std::fprintf(stderr, "kelcache: %.*s\nusage: kelcache capture [-o FILE] [--json]\n", int(problem.size()),
                 problem.data());
@@ -127,6 +150,7 @@ int RunCapture(std::span<char *const> args, WriteFileFn write) {
    kelplat::CacheWriter writer;
    Walker(source, writer).Walk(0);
    std::vector<std::string> skipped = source.Skipped();
+   AddNotes(writer, skipped);
    std::string bytes = writer.Finish(kelplat::ToolSignature(), source.BuildDate());
    for (const std::string &line : skipped) std::fprintf(stderr, "kelcache: skipped %s\n", line.c_str());
 
