@@ -38,6 +38,7 @@
 #include "kel/pcirecords.h"
 #include "kel/schedrecords.h"
 #include "kel/sysinforecords.h"
+#include "internal.h"
 #include "kel/worldrecords.h"
 #include "nodetable.h"
 
@@ -98,6 +99,27 @@ bool ReadFile(const char *path, std::string *out, size_t limit = size_t(1) << 24
    return ReadAt(AT_FDCWD, path, out, limit);
 }
 
+// Reads a text file of a process under /proc whole (at most limit bytes).
+// The kernel makes such a file at the read and fills the buffer as far as
+// the text goes, so a read that comes back short has reached the end: one
+// read usually does, where reading to the end would take two.
+bool ReadProc(const char *path, std::string *out, size_t limit) {
+   Fd fd(open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
+   if (fd.fd < 0) return false;
+   out->resize(std::min<size_t>(limit, 4096));
+   size_t have = 0;
+   for (;;) {
+      ssize_t n = read(fd.fd, out->data() + have, out->size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      have += size_t(n);
+      if (have < out->size() || have == limit) break;
+      out->resize(std::min(limit, out->size() * 2));
+   }
+   out->resize(have);
+   return true;
+}
+
 Dir OpenDirAt(int dir, const char *name) {
    int fd = openat(dir, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
    if (fd < 0) return Dir(nullptr);
@@ -154,6 +176,15 @@ bool IntKeys(std::span<const KeyView> keys, int64_t (&out)[N]) {
    return true;
 }
 
+// The next word of *rest (blanks skipped before it), taken off *rest.
+std::string_view NextWord(std::string_view *rest) {
+   size_t start = std::min(rest->size(), rest->find_first_not_of(' '));
+   rest->remove_prefix(start);
+   std::string_view word = rest->substr(0, rest->find(' '));
+   rest->remove_prefix(word.size());
+   return word;
+}
+
 std::string_view Trimmed(std::string_view s) {
    while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
    return s;
@@ -179,31 +210,33 @@ std::string_view StatusField(std::string_view status, std::string_view name) {
 struct Stat {
    std::string comm;
    char state = '?';
-   int64_t ppid = 0, pgrp = 0, session = 0;
-   unsigned long flags = 0;
-   uint64_t utime = 0, stime = 0;
+   int64_t ppid = 0, pgrp = 0, session = 0, threads = 0;
+   uint64_t flags = 0, utime = 0, stime = 0;
 };
 
+// A stat file: "PID (comm) state ppid pgrp session tty tpgid flags minflt
+// cminflt majflt cmajflt utime stime cutime cstime priority nice threads ...".
+// The name may hold blanks and parentheses: it ends at the last ')'.
 bool ParseStat(std::string_view text, Stat *st) {
    size_t open = text.find('('), close = text.rfind(')');
    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return false;
-   st->comm = std::string(text.substr(open + 1, close - open - 1));
-   std::string rest(text.substr(close + 1));
-   // Fields after the name: state ppid pgrp session tty tpgid flags minflt
-   // cminflt majflt cmajflt utime stime.
-   long long f[3] = {};
-   unsigned long long times[2] = {};
-   char state = '?';
-   int n = std::sscanf(rest.c_str(), " %c %lld %lld %lld %*d %*d %lu %*u %*u %*u %*u %llu %llu", &state, &f[0],
-                       &f[1], &f[2], &st->flags, &times[0], &times[1]);
-   if (n < 7) return false;
-   st->state = state;
-   st->ppid = f[0];
-   st->pgrp = f[1];
-   st->session = f[2];
-   st->utime = times[0];
-   st->stime = times[1];
-   return true;
+   st->comm.assign(text.substr(open + 1, close - open - 1));
+   std::string_view rest = text.substr(close + 1);
+   std::string_view field[18];  // from the state on
+   for (std::string_view &f : field) {
+      size_t start = rest.find_first_not_of(' ');
+      if (start == std::string_view::npos) return false;
+      rest.remove_prefix(start);
+      f = rest.substr(0, rest.find_first_of(" \n"));
+      rest.remove_prefix(f.size());
+   }
+   auto number = [](std::string_view t, auto *v) {
+      return std::from_chars(t.data(), t.data() + t.size(), *v).ec == std::errc();
+   };
+   st->state = field[0].empty() ? '?' : field[0][0];
+   return number(field[1], &st->ppid) && number(field[2], &st->pgrp) && number(field[3], &st->session) &&
+          number(field[6], &st->flags) && number(field[11], &st->utime) && number(field[12], &st->stime) &&
+          number(field[17], &st->threads);
 }
 
 bool IsZombieState(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
@@ -349,11 +382,28 @@ struct LinuxTree::Impl {
    std::unordered_map<int64_t, Task> tasks;
 
    // What the reads of one cartel gave.
+   // A listing of integer keys in ascending order and the record of each,
+   // the records back to back in one text.
    struct Listed {
       bool read = false;
       KEL_Status status = KEL_STATUS_OK;
       std::vector<Key> keys;
-      std::unordered_map<int64_t, std::string> records;
+      std::string records;
+      std::vector<size_t> starts;  // of each key's record
+      void Add(int64_t key, std::string_view record) {
+         keys.push_back(IntKey(key));
+         starts.push_back(records.size());
+         records += record;
+      }
+      bool Find(int64_t key, std::string *record) const {
+         auto it = std::lower_bound(keys.begin(), keys.end(), key,
+                                    [](const Key &k, int64_t v) { return int64_t(k.value) < v; });
+         if (it == keys.end() || int64_t(it->value) != key) return false;
+         size_t i = size_t(it - keys.begin());
+         size_t end = i + 1 < starts.size() ? starts[i + 1] : records.size();
+         record->assign(records, starts[i], end - starts[i]);
+         return true;
+      }
    };
    struct Cartel {
       bool cmdlineRead = false;
@@ -381,7 +431,11 @@ struct LinuxTree::Impl {
       unsigned seg = 0, bus = 0, slot = 0, func = 0;
       std::string name;  // "0000:00:1f.3"
       bool read = false;
-      std::string header, config;
+      std::string header;
+      // The first configLimit bytes of config asked for so far (reading
+      // the configuration space is slow: the kernel reads the device).
+      std::string config;
+      size_t configLimit = 0;
    };
    bool pciListed = false;
    std::vector<PciFunction> pci;  // in key order
@@ -393,6 +447,7 @@ struct LinuxTree::Impl {
    void ListPciFunctions();
    PciFunction *FindPci(std::span<const KeyView> keys);
    void ReadPciFunction(PciFunction &f);
+   const std::string &Config(PciFunction &f, size_t want);
    void ReadModules();
    void ReadSlots();
 
@@ -424,6 +479,19 @@ struct LinuxTree::Impl {
    bool mountsRead = false;
    std::vector<std::string> ramdisks;  // mount points as /proc/self/mounts writes them
    void ReadMounts();
+
+   // --- The in-memory root file system of vdu ------------------------------
+   // The tmpfs or ramfs the first path asked about lies on, chosen at that
+   // first lstat, and the inodes met on it since.
+   struct Inode {
+      uint64_t size;
+      std::string name;
+   };
+   bool rootChosen = false, haveRoot = false;
+   dev_t rootDevice = 0;
+   std::string rootRamdisk;  // its mount point, as vdf names the ramdisk
+   std::unordered_map<uint64_t, Inode> inodes;
+   void ChooseRoot(dev_t device);
 
    // --- Listers ----------------------------------------------------------
    KEL_Status ListWorlds(std::span<const KeyView> keys, std::vector<Key> *out);
@@ -473,6 +541,7 @@ struct LinuxTree::Impl {
    KEL_Status ReadBootCmdLine(std::span<const KeyView> keys, std::string *r);
    KEL_Status ReadZeros(std::span<const KeyView> keys, std::string *r);
    KEL_Status ReadRamdisk(std::span<const KeyView> keys, std::string *r);
+   KEL_Status ReadInode(std::span<const KeyView> keys, std::string *r);
    KEL_Status ReadUptime(std::span<const KeyView> keys, std::string *r);
    KEL_Status ReadPcpus(std::span<const KeyView> keys, std::string *r);
    template <int Minutes>
@@ -543,6 +612,7 @@ const LinuxTree::Impl::Reader LinuxTree::Impl::kReaders[] = {
    {"system/bootCmdLine", &Impl::ReadBootCmdLine},
    {"system/bootMAC", &Impl::ReadZeros},
    {"system/corafs/ramdisks/$/stats", &Impl::ReadRamdisk},
+   {"system/corafs/inodes/#/stats", &Impl::ReadInode},
    {"system/ntpclock/upTime", &Impl::ReadUptime},
    {"sched/globalStats/numPcpus", &Impl::ReadPcpus},
    {"sched/groups/#/stats/cpuStatsDir/cpuLoadHistory/cpuLoadHistory1MinInPct", &Impl::ReadLoad<1>},
@@ -566,7 +636,7 @@ void LinuxTree::Impl::ReadTable() {
       std::snprintf(path, sizeof path, "/proc/%lld/stat", static_cast<long long>(pid));
       Process p;
       p.pid = pid;
-      if (!ReadFile(path, &text, 4096) || !ParseStat(text, &p.stat)) {
+      if (!ReadProc(path, &text, 4096) || !ParseStat(text, &p.stat)) {
          NoteEnded(pid);
          continue;
       }
@@ -589,6 +659,12 @@ void LinuxTree::Impl::ReadTable() {
 void LinuxTree::Impl::ListTasks(Process &p) {
    if (p.tasksListed) return;
    p.tasksListed = true;
+   // A process of one thread has no other task to list (a zombie leader
+   // counts only its running threads, so its folder is read).
+   if (p.stat.threads == 1 && !IsZombieState(p.stat.state)) {
+      p.tids = {p.pid};
+      return;
+   }
    char path[48];
    std::snprintf(path, sizeof path, "/proc/%lld/task", static_cast<long long>(p.pid));
    Dir tasks(opendir(path));
@@ -626,7 +702,7 @@ const LinuxTree::Impl::Task *LinuxTree::Impl::WorldOf(int64_t tid, const Process
       std::snprintf(path, sizeof path, "/proc/%lld/task/%lld/stat", static_cast<long long>(p->pid),
                     static_cast<long long>(tid));
       std::string text;
-      t.ok = ReadFile(path, &text, 4096) && ParseStat(text, &t.stat);
+      t.ok = ReadProc(path, &text, 4096) && ParseStat(text, &t.stat);
       // A zombie thread has ended, unless it is a leader whose other
       // threads still run.
       if (t.ok && IsZombieState(t.stat.state) && !p->kernel) {
@@ -686,7 +762,7 @@ void LinuxTree::Impl::NumberNamespaces() {
       if (p.pid != 1 && (place.link.empty() || place.link != rootLink)) {
          // NSpid: the process's ID in each namespace, outermost first.
          std::snprintf(path, sizeof path, "/proc/%lld/status", static_cast<long long>(p.pid));
-         std::string_view nspid = ReadFile(path, &status, 1 << 16) ? StatusField(status, "NSpid") : "";
+         std::string_view nspid = ReadProc(path, &status, 1 << 16) ? StatusField(status, "NSpid") : "";
          place.depth = 1 + unsigned(std::count(nspid.begin(), nspid.end(), '\t'));
          size_t tab = nspid.rfind('\t');
          p.namespaceInit = place.depth > 1 && (tab == std::string_view::npos ? nspid : nspid.substr(tab + 1)) == "1";
@@ -788,13 +864,18 @@ LinuxTree::Impl::Listed &LinuxTree::Impl::DescriptorsOf(int64_t pid) {
                denied = true;
                break;
             }
+            // A pipe's and a socket's link text says what they are; any
+            // other target is asked (through the link).
+            std::string_view link(target, size_t(n));
             struct stat st;
-            const char *type = fstatat(dirfd(dir.dir), name, &st, 0) == 0 ? FdType(st.st_mode) : "UNKNOWN";
+            const char *type = link.starts_with("pipe:[")     ? "FIFO"
+                               : link.starts_with("socket:[") ? "SOCK"
+                               : fstatat(dirfd(dir.dir), name, &st, 0) == 0 ? FdType(st.st_mode)
+                                                                            : "UNKNOWN";
             std::string r(fdrec::kDescription, '\0');
             PutText(r, fdrec::kType, fdrec::kDescription - fdrec::kType, type);
             PutText(r, fdrec::kDescription, fdrec::kSize - fdrec::kDescription, std::string_view(target, size_t(n)));
-            fds.keys.push_back(IntKey(fd));
-            fds.records[fd] = std::move(r);
+            fds.Add(fd, r);
          }
          if (denied) fds.status = kDenied;
          // Every descriptor gone at once: the process has ended.
@@ -802,8 +883,7 @@ LinuxTree::Impl::Listed &LinuxTree::Impl::DescriptorsOf(int64_t pid) {
             fds.status = KEL_STATUS_NO_CARTEL;
       }
       if (denied) {
-         fds.keys.clear();
-         fds.records.clear();
+         fds = Listed{true, kDenied, {}, {}, {}};
          Skip("processes' open descriptors (permission denied)");
       }
       if (fds.status == KEL_STATUS_NO_CARTEL) NoteEnded(pid);
@@ -818,24 +898,27 @@ LinuxTree::Impl::Listed &LinuxTree::Impl::MappingsOf(int64_t pid) {
       maps.read = true;
       char path[48];
       std::snprintf(path, sizeof path, "/proc/%lld/maps", static_cast<long long>(pid));
-      std::string text;
-      if (!ReadFile(path, &text)) {
+      std::string text, r;
+      if (!ReadProc(path, &text, size_t(1) << 26)) {
          maps.status = Gone(errno) ? KEL_Status(KEL_STATUS_NO_CARTEL) : kDenied;
          if (maps.status == kDenied) Skip("processes' mappings (permission denied)");
          if (maps.status == KEL_STATUS_NO_CARTEL) NoteEnded(pid);
       }
-      int64_t index = 0;
-      for (size_t at = 0; maps.status == KEL_STATUS_OK && at < text.size();) {
-         size_t end = text.find('\n', at);
-         if (end == std::string::npos) end = text.size();
-         std::string line = text.substr(at, end - at);
-         at = end + 1;
-         unsigned long long start = 0, stop = 0;
-         char perms[8] = "";
-         int pathAt = 0;
-         if (std::sscanf(line.c_str(), "%llx-%llx %7s %*s %*s %*s %n", &start, &stop, perms, &pathAt) < 3) continue;
-         std::string_view file = pathAt > 0 ? std::string_view(line).substr(size_t(pathAt)) : std::string_view();
-         std::string r(mmaprec::kDescription, '\0');
+      // A line: "start-end perms offset device inode   path", the path
+      // (or pseudo name) empty for an anonymous mapping.
+      std::string_view rest = text;
+      for (int64_t index = 0; maps.status == KEL_STATUS_OK && !rest.empty();) {
+         std::string_view line = rest.substr(0, rest.find('\n'));
+         rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+         std::string_view range = NextWord(&line), perms = NextWord(&line);
+         NextWord(&line), NextWord(&line), NextWord(&line);
+         std::string_view file = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+         size_t dash = range.find('-');
+         uint64_t start, stop;
+         if (dash == std::string_view::npos || perms.size() < 2 || !ParseNumber(range.substr(0, dash), 16, &start) ||
+             !ParseNumber(range.substr(dash + 1), 16, &stop))
+            continue;
+         r.assign(mmaprec::kDescription, '\0');
          // Lengths beyond the 32-bit field are stored as 0xffffffff.
          uint64_t length = stop - start;
          PutU32(r, mmaprec::kLength, length > 0xffffffffu ? 0xffffffffu : uint32_t(length));
@@ -843,8 +926,7 @@ LinuxTree::Impl::Listed &LinuxTree::Impl::MappingsOf(int64_t pid) {
          PutU32(r, mmaprec::kProt, (perms[0] == 'r' ? 1u : 0u) | (perms[1] == 'w' ? 2u : 0u));
          PutU32(r, mmaprec::kFd, uint32_t(-1));
          PutText(r, mmaprec::kDescription, mmaprec::kSize - mmaprec::kDescription, file);
-         maps.keys.push_back(IntKey(index));
-         maps.records[index++] = std::move(r);
+         maps.Add(index++, r);
       }
    }
    return maps;
@@ -866,10 +948,7 @@ KEL_Status LinuxTree::Impl::RecordOfCartel(ListedFn of, std::span<const KeyView>
    const Listed &listed = (this->*of)(k[0]);
    if (listed.status == KEL_STATUS_NO_CARTEL) InstanceEnded(k[0]);
    if (listed.status != KEL_STATUS_OK) return listed.status;
-   auto it = listed.records.find(k[1]);
-   if (it == listed.records.end()) return KEL_STATUS_NOT_FOUND;
-   *r = it->second;
-   return KEL_STATUS_OK;
+   return listed.Find(k[1], r) ? KEL_Status(KEL_STATUS_OK) : KEL_Status(KEL_STATUS_NOT_FOUND);
 }
 
 
@@ -957,14 +1036,14 @@ KEL_Status LinuxTree::Impl::ReadCommandLine(std::span<const KeyView> keys, std::
       std::snprintf(path, sizeof path, "/proc/%lld/cmdline", static_cast<long long>(k[0]));
       std::string raw, stat;
       Stat now;
-      if (!ReadFile(path, &raw, 1 << 16)) {
+      if (!ReadProc(path, &raw, 1 << 16)) {
          c.cmdlineStatus = KEL_STATUS_NO_CARTEL;
       } else if (Trimmed(raw).empty()) {
          // No arguments: a process that has no command line of its own, a
          // zombie leader whose other threads still run (they share its
          // command line), or one that has ended since it was listed.
          std::snprintf(path, sizeof path, "/proc/%lld/stat", static_cast<long long>(k[0]));
-         if (!ReadFile(path, &stat, 4096) || !ParseStat(stat, &now)) {
+         if (!ReadProc(path, &stat, 4096) || !ParseStat(stat, &now)) {
             c.cmdlineStatus = KEL_STATUS_NO_CARTEL;
          } else if (IsZombieState(now.state)) {
             Process &process = *CartelOf(k[0]);
@@ -972,7 +1051,7 @@ KEL_Status LinuxTree::Impl::ReadCommandLine(std::span<const KeyView> keys, std::
             auto other = std::find_if(process.tids.begin(), process.tids.end(), [&](int64_t t) { return t != k[0]; });
             std::snprintf(path, sizeof path, "/proc/%lld/task/%lld/cmdline", static_cast<long long>(k[0]),
                           static_cast<long long>(other != process.tids.end() ? *other : k[0]));
-            if (other == process.tids.end() || !ReadFile(path, &raw, 1 << 16)) c.cmdlineStatus = KEL_STATUS_NO_CARTEL;
+            if (other == process.tids.end() || !ReadProc(path, &raw, 1 << 16)) c.cmdlineStatus = KEL_STATUS_NO_CARTEL;
          }
       }
       if (c.cmdlineStatus == KEL_STATUS_OK) c.cmdline = CommandLineFrom(raw, p->stat.comm);
@@ -1103,8 +1182,9 @@ void LinuxTree::Impl::ReadPciFunction(PciFunction &f) {
    std::snprintf(path, sizeof path, "/sys/bus/pci/devices/%s", f.name.c_str());
    Fd dev(open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
    if (dev.fd < 0) return;
-   ReadAt(dev.fd, "config", &f.config, pciextconfigspace::kSize);
-   auto cfg = [&](size_t at) { return at < f.config.size() ? uint8_t(f.config[at]) : uint8_t(0); };
+   // The header's bytes lie in the first 64 of the configuration space.
+   const std::string &config = Config(f, 64);
+   auto cfg = [&](size_t at) { return at < config.size() ? uint8_t(config[at]) : uint8_t(0); };
 
    std::string &r = f.header;
    r.assign(pcirecord::kSize, '\0');
@@ -1139,8 +1219,17 @@ void LinuxTree::Impl::ReadPciFunction(PciFunction &f) {
    char address[16];
    std::snprintf(address, sizeof address, "%04x:%02x:%02x", f.seg, f.bus, f.slot);
    if (auto it = physicalSlots.find(address); it != physicalSlots.end()) PutU32(r, pcirecord::kPhysSlot, it->second);
-   if (f.config.size() < pciconfigspace::kSize)
-      Skip("PCI functions' configuration spaces (only root reads past the first 64 bytes)");
+}
+
+const std::string &LinuxTree::Impl::Config(PciFunction &f, size_t want) {
+   if (f.configLimit < want) {
+      f.configLimit = want;
+      std::string path = "/sys/bus/pci/devices/" + f.name + "/config";
+      if (!ReadFile(path.c_str(), &f.config, want)) f.config.clear();
+      if (want == pciconfigspace::kSize && f.config.size() < want)
+         Skip("PCI functions' configuration spaces (only root reads past the first 64 bytes)");
+   }
+   return f.config;
 }
 
 // A PCI level below the given keys: the functions are in key order, so
@@ -1174,18 +1263,18 @@ KEL_Status LinuxTree::Impl::ReadPciHeader(std::span<const KeyView> keys, std::st
 KEL_Status LinuxTree::Impl::ReadPciConfig(std::span<const KeyView> keys, std::string *r) {
    PciFunction *f = FindPci(keys);
    if (f == nullptr) return KEL_STATUS_NOT_FOUND;
-   ReadPciFunction(*f);
-   if (f->config.size() < pciconfigspace::kSize) return KEL_STATUS_NOT_FOUND;
-   r->assign(f->config, 0, pciconfigspace::kSize);
+   const std::string &config = Config(*f, pciconfigspace::kSize);
+   if (config.size() < pciconfigspace::kSize) return KEL_STATUS_NOT_FOUND;
+   r->assign(config, 0, pciconfigspace::kSize);
    return KEL_STATUS_OK;
 }
 
 KEL_Status LinuxTree::Impl::ReadPciExtConfig(std::span<const KeyView> keys, std::string *r) {
    PciFunction *f = FindPci(keys);
    if (f == nullptr) return KEL_STATUS_NOT_FOUND;
-   ReadPciFunction(*f);
-   if (f->config.size() < pciextconfigspace::kSize) return KEL_STATUS_NOT_FOUND;
-   *r = f->config;
+   const std::string &config = Config(*f, pciextconfigspace::kSize);
+   if (config.size() < pciextconfigspace::kSize) return KEL_STATUS_NOT_FOUND;
+   *r = config;
    return KEL_STATUS_OK;
 }
 
@@ -1506,6 +1595,32 @@ KEL_Status LinuxTree::Impl::ReadRamdisk(std::span<const KeyView> keys, std::stri
    return KEL_STATUS_OK;
 }
 
+void LinuxTree::Impl::ChooseRoot(dev_t device) {
+   rootChosen = true;
+   ReadMounts();
+   for (const std::string &point : ramdisks) {
+      struct stat st;
+      if (stat(Unescaped(point).c_str(), &st) == 0 && st.st_dev == device) {
+         haveRoot = true;
+         rootDevice = device;
+         rootRamdisk = point;
+         return;
+      }
+   }
+}
+
+// A file met on the root file system is charged whole to its ramdisk.
+KEL_Status LinuxTree::Impl::ReadInode(std::span<const KeyView> keys, std::string *r) {
+   int64_t k[1];
+   auto it = IntKeys(keys, k) ? inodes.find(uint64_t(k[0])) : inodes.end();
+   if (it == inodes.end()) return KEL_STATUS_NOT_FOUND;
+   r->assign(inodestats::kName, '\0');
+   PutU32(*r, inodestats::kSizeBytes, uint32_t(std::min<uint64_t>(it->second.size, 0xffffffff)));
+   PutText(*r, inodestats::kRamdisk, inodestats::kDiskNameWidth, rootRamdisk);
+   PutText(*r, inodestats::kName, inodestats::kNameWidth, it->second.name);
+   return KEL_STATUS_OK;
+}
+
 KEL_Status LinuxTree::Impl::ReadUptime(std::span<const KeyView>, std::string *r) {
    std::string text;
    r->assign(uptimeinfo::kSize, '\0');
@@ -1563,6 +1678,22 @@ KEL_Status LinuxTree::Read(KEL_Node node, std::span<const KeyView> keys, std::st
    return (impl_.get()->*read)(keys, record);
 }
 
+int LinuxTree::Lstat(const char *path, struct stat *st) {
+   int r = lstat(path, st);
+   if (r != 0) return r;
+   Impl &t = *impl_;
+   if (!t.rootChosen) t.ChooseRoot(st->st_dev);
+   if (!t.haveRoot || st->st_dev != t.rootDevice) {
+      if (st->st_dev == 1) st->st_dev = 0;  // only the root file system is device 1
+      return 0;
+   }
+   std::string_view name(path);
+   while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+   t.inodes[uint64_t(st->st_ino)] = {uint64_t(st->st_size), std::string(name.substr(name.rfind('/') + 1))};
+   st->st_dev = 1;
+   return 0;
+}
+
 bool LinuxTree::TakeEnded() {
    bool was = impl_->ended;
    impl_->ended = false;
@@ -1584,6 +1715,62 @@ std::vector<std::string> LinuxTree::Skipped() const {
    for (const auto &[text, n] : impl_->skipped) out.push_back(std::to_string(n) + " x " + text);
    return out;
 }
+
+namespace {
+
+LinuxTree &LiveTree() {
+   static LinuxTree tree;
+   return tree;
+}
+
+// Keys deeper than any node of the table.
+constexpr size_t kMaxLevels = 8;
+
+// The keys of a call as views; false when there are too many.
+bool Views(const KEL_ParamList *keys, KeyView (&out)[kMaxLevels], size_t *count) {
+   *count = keys == nullptr ? 0 : keys->entries.size();
+   if (*count > kMaxLevels) return false;
+   for (size_t i = 0; i < *count; i++) {
+      const KEL_Param &p = keys->entries[i];
+      out[i] = {p.kind, p.value, p.text != nullptr ? std::string_view(p.text) : std::string_view()};
+   }
+   return true;
+}
+
+}  // namespace
+
+KEL_Status LinuxGet(const NodeInfo &node, const KEL_ParamList *keys, void *buf, uint32_t size) {
+   static std::string record;  // reused from call to call
+   KeyView views[kMaxLevels];
+   size_t count;
+   if (!Views(keys, views, &count)) return KEL_STATUS_NOT_FOUND;
+   KEL_Status status = LiveTree().Read(node.number, {views, count}, &record);
+   if (status == KEL_STATUS_OK) CopyRecord(record, buf, size);
+   return status;
+}
+
+KEL_Status LinuxList(const NodeInfo &node, const KEL_ParamList *keys, KEL_ParamList **list) {
+   KeyView views[kMaxLevels];
+   size_t count;
+   std::vector<Key> found;
+   if (!Views(keys, views, &count)) return KEL_STATUS_NOT_FOUND;
+   KEL_Status status = LiveTree().List(node.path, {views, count}, &found);
+   if (status != KEL_STATUS_OK) return status;
+   KEL_ParamList *out = KEL_ParamListCreate(1, int(std::min<size_t>(found.size(), 1 << 20)));
+   if (out == nullptr) return KEL_STATUS_NO_MEMORY;
+   for (const Key &k : found) {
+      bool text = k.kind == KEL_PARAM_STRING;
+      status = ParamListAppend(out, k.kind, k.value, text ? k.text.data() : nullptr, text ? k.text.size() : 0);
+      if (status != KEL_STATUS_OK) {
+         KEL_ParamListDestroy(out);
+         return status;
+      }
+   }
+   *list = out;
+   return KEL_STATUS_OK;
+}
+
+int LinuxLstat(const char *path, struct stat *st) { return LiveTree().Lstat(path, st); }
 
 bool LinuxCommandLine(int32_t pid, std::string *text) {
    char path[48];

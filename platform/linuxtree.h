@@ -19,6 +19,8 @@
 #include "cachefile.h"
 #include "kel/kel.h"
 
+struct stat;
+
 namespace kelplat {
 
 // An instance key of a call, seen without a copy.
@@ -43,6 +45,11 @@ public:
    // (a read zero-fills the rest).  KEL_STATUS_NOT_FOUND when the tree has
    // none; any other failure is the call's answer.
    KEL_Status Read(KEL_Node node, std::span<const KeyView> keys, std::string *record);
+   // lstat for vdu: the tmpfs or ramfs that the first path asked about lies
+   // on stands for the in-memory root file system (device 1); each file met
+   // on it is charged to that ramdisk (its inode statistics can be read),
+   // and no other file system is device 1.
+   int Lstat(const char *path, struct stat *st);
    // Whether a call since the last TakeEnded found that the process or
    // thread it asked about has ended (a capture leaves such instances out).
    bool TakeEnded();
@@ -57,6 +64,15 @@ public:
 private:
    std::unique_ptr<Impl> impl_;
 };
+
+struct NodeInfo;
+
+// The live Linux source of kel.cpp's source table: the calls of one run,
+// answered by one LinuxTree made at the first call.  A record is copied
+// into the caller's buffer (zero-filled or cut to its size).
+KEL_Status LinuxGet(const NodeInfo &node, const KEL_ParamList *keys, void *buf, uint32_t size);
+KEL_Status LinuxList(const NodeInfo &node, const KEL_ParamList *keys, KEL_ParamList **list);
+int LinuxLstat(const char *path, struct stat *st);
 
 // A process's command line as the mapping makes it: the arguments of
 // /proc/PID/cmdline joined by blanks, "[comm]" when there are none, cut to

@@ -107,162 +107,156 @@ def compare_amldump(report, tools, cache, work):
     report.check(not bad, "amldump: %d tables byte-identical to %s" % (count, tables), "not byte-identical: %s" % bad)
 
 
-def main(report, tools):
-    work = machine.temporary_folder("capture-compare-")
-    with machine.Processes() as processes:
-        try:
-            held = os.path.join(work, "held-open.txt")
-            with open(held, "w") as f:
-                f.write("held\n")
-            tag = str(40000 + os.getpid() % 20000)
-            # Two sleeps with an argument no other process has, one that
-            # holds a file open on descriptor 7, and one with a name and
-            # arguments that are not UTF-8.
-            ours = {processes.start(["sleep", tag]).pid for _ in range(2)}
-            holder = processes.start(["sh", "-c", 'exec 7<"$1"; exec sleep %s1' % tag, "sh", held])
-            odd = machine.odd_named(processes, work)
-            machine.wait_for(lambda: machine.stat_fields(holder.pid)[1] == b"sleep")
+def main(report, tools, work, processes):
+    held = os.path.join(work, "held-open.txt")
+    with open(held, "w") as f:
+        f.write("held\n")
+    tag = str(40000 + os.getpid() % 20000)
+    # Two sleeps with an argument no other process has, one that holds a
+    # file open on descriptor 7, and one with a name and arguments that are
+    # not UTF-8.
+    ours = {processes.start(["sleep", tag]).pid for _ in range(2)}
+    holder = processes.start(["sh", "-c", 'exec 7<"$1"; exec sleep %s1' % tag, "sh", held])
+    odd = machine.odd_named(processes, work)
+    machine.wait_for(lambda: machine.stat_fields(holder.pid)[1] == b"sleep")
 
-            cache = os.path.join(work, "me.cache")
-            tasks_before = machine.user_tasks()
-            up_before = float(open("/proc/uptime").read().split()[0])
-            load_before = [float(x) for x in open("/proc/loadavg").read().split()[:3]]
-            irq_before = read_interrupts() if os.path.exists("/proc/interrupts") else None
-            df_before = df_ramdisks() if shutil.which("df") else None
-            r = tools.capture(cache)
-            up_after = float(open("/proc/uptime").read().split()[0])
-            load_after = [float(x) for x in open("/proc/loadavg").read().split()[:3]]
-            irq_after = read_interrupts() if irq_before is not None else None
-            df_after = df_ramdisks() if df_before is not None else None
-            tasks_after = machine.user_tasks()
-            if r.returncode != 0:
-                report.fail("kelcache capture: status %d: %s" % (r.returncode, show(r.stderr)))
-                return
-            report.ok("kelcache capture (%s)" % (show(r.stderr.strip()).replace("\n", "; ") or "nothing skipped"))
+    cache = os.path.join(work, "me.cache")
+    tasks_before = machine.user_tasks()
+    up_before = float(open("/proc/uptime").read().split()[0])
+    load_before = [float(x) for x in open("/proc/loadavg").read().split()[:3]]
+    irq_before = read_interrupts() if os.path.exists("/proc/interrupts") else None
+    df_before = df_ramdisks() if shutil.which("df") else None
+    r = tools.capture(cache)
+    up_after = float(open("/proc/uptime").read().split()[0])
+    load_after = [float(x) for x in open("/proc/loadavg").read().split()[:3]]
+    irq_after = read_interrupts() if irq_before is not None else None
+    df_after = df_ramdisks() if df_before is not None else None
+    tasks_after = machine.user_tasks()
+    if r.returncode != 0:
+        report.fail("kelcache capture: status %d: %s" % (r.returncode, show(r.stderr)))
+        return
+    report.ok("kelcache capture (%s)" % (show(r.stderr.strip()).replace("\n", "; ") or "nothing skipped"))
 
-            # A dump builds back to the same bytes.
-            dump = os.path.join(work, "me.json")
-            again = os.path.join(work, "again.cache")
-            with open(dump, "wb") as f:
-                f.write(run([tools.kelcache, "dump", cache]).stdout)
-            run([tools.kelcache, "build", dump, "-o", again])
-            report.check(open(cache, "rb").read() == open(again, "rb").read(),
-                         "kelcache dump of the capture builds back byte-identical")
+    # A dump builds back to the same bytes.
+    dump = os.path.join(work, "me.json")
+    again = os.path.join(work, "again.cache")
+    with open(dump, "wb") as f:
+        f.write(run([tools.kelcache, "dump", cache]).stdout)
+    run([tools.kelcache, "build", dump, "-o", again])
+    report.check(open(cache, "rb").read() == open(again, "rb").read(),
+                 "kelcache dump of the capture builds back byte-identical")
 
-            compare_lspci(report, tools, cache)
-            compare_amldump(report, tools, cache, work)
+    compare_lspci(report, tools, cache)
+    compare_amldump(report, tools, cache, work)
 
-            # pidof and pgrep -f find the sleeps the case started, as procps does.
-            pidof = set(int(x) for x in re.findall(rb"\d+", tools.cached(cache, "pidof", "sleep").stdout))
-            pgrep = set(int(x) for x in re.findall(rb"\d+", tools.cached(cache, "pgrep", "-f", "^sleep %s$" % tag).stdout))
-            if shutil.which("pidof"):
-                procps = set(int(x) for x in words(run(["pidof", "sleep"]).stdout))
-                report.check(ours <= pidof and ours <= procps,
-                             "pidof sleep: finds the case's processes %s, as procps does" % sorted(ours),
-                             "ours %s, procps %s" % (sorted(pidof), sorted(procps)))
-            else:
-                report.skipped("pidof: procps' pidof is not installed")
-            if shutil.which("pgrep"):
-                procps = set(int(x) for x in words(run(["pgrep", "-f", "^sleep %s$" % tag]).stdout))
-                report.check(pgrep == ours == procps, "pgrep -f: the case's processes %s, as procps" % sorted(ours),
-                             "ours %s, procps %s" % (sorted(pgrep), sorted(procps)))
-            else:
-                report.skipped("pgrep: procps is not installed")
-            # The process named in bytes that are not UTF-8 is found by them.
-            odd_found = tools.cached(cache, "pgrep", "-f", b"\xc3\\(")
-            report.check(str(odd.pid).encode() in words(odd_found.stdout),
-                         "pgrep -f: finds the process whose arguments are not UTF-8")
+    # pidof and pgrep -f find the sleeps the case started, as procps does.
+    pidof = set(int(x) for x in re.findall(rb"\d+", tools.cached(cache, "pidof", "sleep").stdout))
+    pgrep = set(int(x) for x in re.findall(rb"\d+", tools.cached(cache, "pgrep", "-f", "^sleep %s$" % tag).stdout))
+    if shutil.which("pidof"):
+        procps = set(int(x) for x in words(run(["pidof", "sleep"]).stdout))
+        report.check(ours <= pidof and ours <= procps,
+                     "pidof sleep: finds the case's processes %s, as procps does" % sorted(ours),
+                     "ours %s, procps %s" % (sorted(pidof), sorted(procps)))
+    else:
+        report.skipped("pidof: procps' pidof is not installed")
+    if shutil.which("pgrep"):
+        procps = set(int(x) for x in words(run(["pgrep", "-f", "^sleep %s$" % tag]).stdout))
+        report.check(pgrep == ours == procps, "pgrep -f: the case's processes %s, as procps" % sorted(ours),
+                     "ours %s, procps %s" % (sorted(pgrep), sorted(procps)))
+    else:
+        report.skipped("pgrep: procps is not installed")
+    # The process named in bytes that are not UTF-8 is found by them.
+    odd_found = tools.cached(cache, "pgrep", "-f", b"\xc3\\(")
+    report.check(str(odd.pid).encode() in words(odd_found.stdout),
+                 "pgrep -f: finds the process whose arguments are not UTF-8")
 
-            # ps -u lists every task that lived through the capture.
-            listed = set()
-            for line in lines(tools.cached(cache, "ps", "-u").stdout)[1:]:
-                w = words(line)
-                if w and w[0].isdigit():
-                    listed.add(int(w[0]))
-            lived = tasks_before & tasks_after
-            missing = lived - listed
-            report.check(not missing, "ps -u: all %d tasks that lived through the capture are listed" % len(lived),
-                         "%d missing: %s" % (len(missing), sorted(missing)[:20]))
+    # ps -u lists every task that lived through the capture.
+    listed = set()
+    for line in lines(tools.cached(cache, "ps", "-u").stdout)[1:]:
+        w = words(line)
+        if w and w[0].isdigit():
+            listed.add(int(w[0]))
+    lived = tasks_before & tasks_after
+    missing = lived - listed
+    report.check(not missing, "ps -u: all %d tasks that lived through the capture are listed" % len(lived),
+                 "%d missing: %s" % (len(missing), sorted(missing)[:20]))
 
-            # PID 1 of the /proc read is the first process of userspace 1, and
-            # so are the case's own processes when they share its namespace.
-            with open("/proc/%d/status" % os.getpid(), "rb") as f:
-                nspid = [l for l in f if l.startswith(b"NSpid:")]
-            same = not nspid or len(nspid[0].split()) == 2
-            spaces = (words(tools.cached(cache, "userspaceof", "1").stdout) +
-                      words(tools.cached(cache, "userspaceof", str(holder.pid)).stdout))
-            report.check(spaces == [b"1", b"1"] or (not same and spaces[:1] == [b"1"]),
-                         "userspaceof: PID 1 and the case's process are in userspace 1",
-                         "userspaceof 1, userspaceof %d: %r" % (holder.pid, spaces))
+    # PID 1 of the /proc read is the first process of userspace 1, and
+    # so are the case's own processes when they share its namespace.
+    with open("/proc/%d/status" % os.getpid(), "rb") as f:
+        nspid = [l for l in f if l.startswith(b"NSpid:")]
+    same = not nspid or len(nspid[0].split()) == 2
+    spaces = (words(tools.cached(cache, "userspaceof", "1").stdout) +
+              words(tools.cached(cache, "userspaceof", str(holder.pid)).stdout))
+    report.check(spaces == [b"1", b"1"] or (not same and spaces[:1] == [b"1"]),
+                 "userspaceof: PID 1 and the case's process are in userspace 1",
+                 "userspaceof 1, userspaceof %d: %r" % (holder.pid, spaces))
 
-            # lsof shows the held file on descriptor 7.
-            rows = [words(l) for l in lines(tools.cached(cache, "lsof").stdout)]
-            report.check(any(r[:1] == [str(holder.pid).encode()] and b"7" in r and os.fsencode(held) in r for r in rows),
-                         "lsof: %s open on descriptor 7 of %d" % (held, holder.pid))
+    # lsof shows the held file on descriptor 7.
+    rows = [words(l) for l in lines(tools.cached(cache, "lsof").stdout)]
+    report.check(any(r[:1] == [str(holder.pid).encode()] and b"7" in r and os.fsencode(held) in r for r in rows),
+                 "lsof: %s open on descriptor 7 of %d" % (held, holder.pid))
 
-            # uptime against /proc/uptime and /proc/loadavg.
-            line = tools.cached(cache, "uptime").stdout
-            m = re.search(rb"up (?:(\d+) days, )?(\d+):(\d+):(\d+), load average: ([\d.]+), ([\d.]+), ([\d.]+)", line)
+    # uptime against /proc/uptime and /proc/loadavg.
+    line = tools.cached(cache, "uptime").stdout
+    m = re.search(rb"up (?:(\d+) days, )?(\d+):(\d+):(\d+), load average: ([\d.]+), ([\d.]+), ([\d.]+)", line)
+    if not m:
+        report.fail("uptime: unexpected output %r" % line)
+    else:
+        g = m.groups()
+        seconds = int(g[0] or 0) * 86400 + int(g[1]) * 3600 + int(g[2]) * 60 + int(g[3])
+        loads = [float(x) for x in g[4:]]
+        within = int(up_before) <= seconds <= up_after + 1
+        loads_ok = all(min(a, b) - 0.011 <= x <= max(a, b) + 0.011
+                       for x, a, b in zip(loads, load_before, load_after))
+        report.check(within and loads_ok,
+                     "uptime: %d s and load %s agree with /proc/uptime and /proc/loadavg" % (seconds, loads),
+                     "%r against uptime %s..%s, load %s..%s" % (line, up_before, up_after, load_before, load_after))
+
+    # irqinfo against /proc/interrupts.
+    if irq_before is None:
+        report.skipped("irqinfo: /proc/interrupts is missing")
+    else:
+        bad = []
+        rows = 0
+        for line in lines(tools.cached(cache, "irqinfo").stdout)[1:]:
+            m = re.match(rb"0x([0-9a-f]+):((?:\s+\d+)*)", line)
             if not m:
-                report.fail("uptime: unexpected output %r" % line)
-            else:
-                g = m.groups()
-                seconds = int(g[0] or 0) * 86400 + int(g[1]) * 3600 + int(g[2]) * 60 + int(g[3])
-                loads = [float(x) for x in g[4:]]
-                within = int(up_before) <= seconds <= up_after + 1
-                loads_ok = all(min(a, b) - 0.011 <= x <= max(a, b) + 0.011
-                               for x, a, b in zip(loads, load_before, load_after))
-                report.check(within and loads_ok,
-                             "uptime: %d s and load %s agree with /proc/uptime and /proc/loadavg" % (seconds, loads),
-                             "%r against uptime %s..%s, load %s..%s" % (line, up_before, up_after, load_before, load_after))
+                continue
+            irq = int(m.group(1), 16)
+            counts = [int(x) for x in m.group(2).split()]
+            rows += 1
+            lo, hi = irq_before.get(irq), irq_after.get(irq)
+            if lo is None or hi is None or len(counts) != len(lo) or not all(
+                    a <= c <= b for c, a, b in zip(counts, lo, hi)):
+                bad.append((irq, counts, lo, hi))
+        report.check(not bad and rows == len(set(irq_before) & set(irq_after)),
+                     "irqinfo: %d interrupts, counts within /proc/interrupts before and after" % rows,
+                     "%d rows, /proc/interrupts %d; differing %s" % (rows, len(irq_before), bad[:5]))
 
-            # irqinfo against /proc/interrupts.
-            if irq_before is None:
-                report.skipped("irqinfo: /proc/interrupts is missing")
-            else:
-                bad = []
-                rows = 0
-                for line in lines(tools.cached(cache, "irqinfo").stdout)[1:]:
-                    m = re.match(rb"0x([0-9a-f]+):((?:\s+\d+)*)", line)
-                    if not m:
-                        continue
-                    irq = int(m.group(1), 16)
-                    counts = [int(x) for x in m.group(2).split()]
-                    rows += 1
-                    lo, hi = irq_before.get(irq), irq_after.get(irq)
-                    if lo is None or hi is None or len(counts) != len(lo) or not all(
-                            a <= c <= b for c, a, b in zip(counts, lo, hi)):
-                        bad.append((irq, counts, lo, hi))
-                report.check(not bad and rows == len(set(irq_before) & set(irq_after)),
-                             "irqinfo: %d interrupts, counts within /proc/interrupts before and after" % rows,
-                             "%d rows, /proc/interrupts %d; differing %s" % (rows, len(irq_before), bad[:5]))
-
-            # vdf against df for the tmpfs and ramfs mounts.
-            if df_before is None:
-                report.skipped("vdf: df is not installed")
-            else:
-                bad = []
-                rows = 0
-                section = False
-                for line in lines(tools.cached(cache, "vdf").stdout):
-                    if line.startswith(b"Ramdisk"):
-                        section = True
-                        continue
-                    w = words(line)
-                    if not section or len(w) < 4 or w[0] not in df_before:
-                        continue
-                    rows += 1
-                    size, used = int(w[1]), int(w[2])
-                    (s1, u1), (s2, u2) = df_before[w[0]], df_after.get(w[0], df_before[w[0]])
-                    # Sizes are whole MiB, rounded up; used is whole 4 KiB pages.
-                    if not (min(s1, s2) <= size < max(s1, s2) + 1024) or not (min(u1, u2) - 4 <= used <= max(u1, u2) + 4):
-                        bad.append((w[0], size, used, df_before[w[0]]))
-                report.check(not bad and rows == len(df_before), "vdf: %d ramdisks agree with df" % rows,
-                             "%d rows against df's %d; differing %s" % (rows, len(df_before), show(repr(bad))))
-        finally:
-            processes.end()
-            shutil.rmtree(work, ignore_errors=True)
+    # vdf against df for the tmpfs and ramfs mounts.
+    if df_before is None:
+        report.skipped("vdf: df is not installed")
+    else:
+        bad = []
+        rows = 0
+        section = False
+        for line in lines(tools.cached(cache, "vdf").stdout):
+            if line.startswith(b"Ramdisk"):
+                section = True
+                continue
+            w = words(line)
+            if not section or len(w) < 4 or w[0] not in df_before:
+                continue
+            rows += 1
+            size, used = int(w[1]), int(w[2])
+            (s1, u1), (s2, u2) = df_before[w[0]], df_after.get(w[0], df_before[w[0]])
+            # Sizes are whole MiB, rounded up; used is whole 4 KiB pages.
+            if not (min(s1, s2) <= size < max(s1, s2) + 1024) or not (min(u1, u2) - 4 <= used <= max(u1, u2) + 4):
+                bad.append((w[0], size, used, df_before[w[0]]))
+        report.check(not bad and rows == len(df_before), "vdf: %d ramdisks agree with df" % rows,
+                     "%d rows against df's %d; differing %s" % (rows, len(df_before), show(repr(bad))))
 
 
 if __name__ == "__main__":
-    machine.main_with(main)
+    machine.main_with(main, "capture-compare-")

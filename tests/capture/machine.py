@@ -158,23 +158,58 @@ def odd_named(processes, folder):
     os.symlink(sys.executable, link)
     p = processes.start([link, b"-c", b"import time; time.sleep(3600)", b"\xc3(\x07\x01"])
     wait_for(lambda: stat_fields(p.pid)[1] == name)
+    wait_steady(p.pid)
     return p
+
+
+def wait_steady(pid, timeout=5.0):
+    """Waits until the process sleeps with the same CPU time twice in a row
+    (it has done starting up)."""
+    last = None
+
+    def steady():
+        nonlocal last
+        fields, _ = stat_fields(pid)
+        now = fields and (fields[0], fields[11], fields[12])
+        settled = now is not None and now == last and now[0] == b"S"
+        last = now
+        return settled
+    wait_for(lambda: steady() or (time.sleep(0.05) or False), timeout)
 
 
 def temporary_folder(prefix):
     return tempfile.mkdtemp(prefix=prefix)
 
 
-def main_with(body):
-    """Runs body(report, args) and exits with its status."""
+def in_private_mounts(report, what, script, *args):
+    """Runs the shell script with args in a mount namespace of its own, so
+    that what it mounts no other process sees.  None, after saying
+    "skipped", when the test is not root or the machine cannot make one."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        report.skipped("%s: the case needs root and unshare (a private mount)" % what)
+        return None
+    r = run(["unshare", "--mount", "sh", "-c", script, "sh"] + list(args))
+    if r.returncode != 0 and not r.stdout:
+        report.skipped("%s: a private tmpfs cannot be mounted here: %s" % (what, show(r.stderr.strip())))
+        return None
+    return r
+
+
+def main_with(body, prefix):
+    """Runs body(report, tools, work, processes) with a temporary folder
+    and the processes it starts, both gone afterwards, and exits with the
+    report's status."""
     import argparse
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
     args = ap.parse_args()
     report = Report()
+    work = temporary_folder(prefix)
     try:
-        body(report, Tools(args.bin))
+        with Processes() as processes:
+            body(report, Tools(args.bin), work, processes)
     finally:
+        shutil.rmtree(work, ignore_errors=True)
         sys.stdout.flush()
     sys.exit(report.status())
 

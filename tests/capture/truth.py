@@ -249,16 +249,12 @@ def kernel_threads(report, tools, work):
 
 
 def small_tmpfs(report, tools, work):
-    if os.geteuid() != 0 or not shutil.which("unshare"):
-        report.skipped("small tmpfs: the case needs root and unshare (a private mount)")
-        return
     point = os.path.join(work, "small")
     os.mkdir(point)
     cache = os.path.join(work, "tmpfs.cache")
-    r = run(["unshare", "--mount", "sh", "-c", 'mount -t tmpfs -o size=512k small "$1" && exec "$2" capture -o "$3"',
-             "sh", point, tools.kelcache, cache])
-    if r.returncode != 0:
-        report.skipped("small tmpfs: a private tmpfs cannot be mounted here: %s" % show(r.stderr.strip()))
+    r = machine.in_private_mounts(report, "small tmpfs", 'mount -t tmpfs -o size=512k small "$1" && '
+                                  'exec "$2" capture -o "$3"', point, tools.kelcache, cache)
+    if r is None:
         return
     row = [words(l) for l in lines(tools.cached(cache, "vdf").stdout) if l.startswith(point.encode() + b" ")]
     report.check(row and row[0][1:5] == [b"1024", b"0", b"1024", b"0%"],
@@ -296,25 +292,19 @@ def notes(report, tools, work):
                  "kelcache dump and build keep the capture's notes", repr(kept))
 
 
-def main(report, tools):
-    work = machine.temporary_folder("capture-truth-")
-    with machine.Processes() as processes:
-        try:
-            # Every capture here also reads a process named in bytes that are
-            # not UTF-8.
-            machine.odd_named(processes, work)
-            zombies(report, tools, work, processes)
-            descriptors(report, tools, work, processes)
-            namespaces(report, tools, work, processes)
-            ended(report, tools, work, processes)
-            kernel_threads(report, tools, work)
-            small_tmpfs(report, tools, work)
-            notes(report, tools, work)
-        finally:
-            processes.end()
-            shutil.rmtree(work, ignore_errors=True)
+def main(report, tools, work, processes):
+    # Every capture here also reads a process named in bytes that are not
+    # UTF-8.
+    machine.odd_named(processes, work)
+    zombies(report, tools, work, processes)
+    descriptors(report, tools, work, processes)
+    namespaces(report, tools, work, processes)
+    ended(report, tools, work, processes)
+    kernel_threads(report, tools, work)
+    small_tmpfs(report, tools, work)
+    notes(report, tools, work)
 
 
 if __name__ == "__main__":
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    machine.main_with(main)
+    machine.main_with(main, "capture-truth-")
