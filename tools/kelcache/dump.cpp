@@ -144,11 +144,39 @@ private:
    FILE *file_;
 };
 
+// nlohmann escapes the C0 controls in strings but writes DEL and the C1
+// controls (U+0080..U+009F, 0xc2 0x80..0x9f) as they are.  A dump is read
+// on terminals too, so those are escaped as well: the same text to a JSON
+// reader.  JSON text is valid UTF-8, so 0xc2 is always a lead byte.
+void EscapeControls(std::string *json) {
+   auto isControl = [&](size_t i) {
+      uint8_t c = uint8_t((*json)[i]);
+      return c == 0x7f || (c == 0xc2 && i + 1 < json->size() && uint8_t((*json)[i + 1]) <= 0x9f);
+   };
+   size_t i = 0;
+   while (i < json->size() && !isControl(i)) i++;
+   if (i == json->size()) return;
+   std::string escaped(*json, 0, i);
+   for (; i < json->size(); i++) {
+      if (!isControl(i)) {
+         escaped += (*json)[i];
+         continue;
+      }
+      uint8_t c = uint8_t((*json)[i]);
+      if (c == 0xc2) c = uint8_t((*json)[++i]);
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", unsigned(c));
+      escaped += code;
+   }
+   json->swap(escaped);
+}
+
 // Appends value as dump(2) prints it, nested depth levels deep: its lines
 // after the first take the indentation of that depth (a string in JSON
 // holds no raw line feed, so each line feed starts a line).
 void AppendJson(std::string &out, const Json &value, int depth) {
    std::string text = value.dump(2);
+   EscapeControls(&text);
    size_t start = 0;
    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
       out.append(text, start, end + 1 - start);
@@ -164,7 +192,9 @@ void AppendName(std::string &out, std::string_view name) {
    bool plain = std::all_of(name.begin(), name.end(),
                             [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
    if (!plain) {
-      out += Json(std::string(name)).dump();
+      std::string text = Json(std::string(name)).dump();
+      EscapeControls(&text);
+      out += text;
       return;
    }
    out += '"';

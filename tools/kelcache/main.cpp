@@ -21,6 +21,7 @@
 #include "capture.h"
 #include "kel/kel.h"
 #include "nodetable.h"
+#include "showtext.h"
 #include "snapshot.h"
 
 #ifdef ORXKEL_VERSION
@@ -84,6 +85,14 @@ void PrintUsage(FILE *out) {
       lead = "";
    }
    std::fprintf(out, "The snapshot format is described in docs/snapshot-format.md.\n");
+}
+
+// A message's text that quotes a snapshot or a cache file (a JSON member
+// name, a build date), shown so that it cannot act on the terminal.
+std::string Shown(std::string_view text) {
+   std::string shown(text.size(), '\0');
+   ShowText(text, shown.data());
+   return shown;
 }
 
 int Usage(const std::string &problem) {
@@ -221,7 +230,7 @@ int Build(Args args) {
    }
    SnapshotCache cache;
    if (!ReadSnapshot(json, &cache, &problem)) {
-      std::fprintf(stderr, "kelcache: %s\n", problem.c_str());
+      std::fprintf(stderr, "kelcache: %s\n", Shown(problem).c_str());
       return 1;
    }
    // The text is no longer needed: its memory serves the writing (a swap,
@@ -262,7 +271,7 @@ int Dump(Args args) {
    if (!OpenCache(path, kelplat::kCacheQuickOpen, &reader)) return 1;
    std::string error;
    if (!DumpCacheTo(reader.Bytes(), stdout, &error)) {
-      std::fprintf(stderr, "kelcache: %s: %s\n", path, error.c_str());
+      std::fprintf(stderr, "kelcache: %s: %s\n", path, Shown(error).c_str());
       return 1;
    }
    return Flushed();
@@ -311,7 +320,7 @@ int Info(Args args) {
    std::printf("signature:   ");
    PrintSignature(reader.Signature());
    std::printf("%s\n", matches ? " (matches this build)" : " (does not match this build)");
-   std::printf("build date:  %s\n", reader.BuildDate().c_str());
+   std::printf("build date:  %s\n", Shown(reader.BuildDate()).c_str());
    std::printf("size:        %zu bytes\n", reader.Bytes().size());
    std::printf("entries:     %u\n", reader.EntryCount());
    std::printf("%-40s %9s %9s %9s %9s\n", "node", "listings", "reads", "sets", "data");
