@@ -552,7 +552,7 @@ bool ReadSnapshot(const std::string &jsonText, SnapshotCache *cache, std::string
    } catch (const Json::exception &e) {
       message = WithoutTag(e.what());
    } catch (const std::bad_alloc &) {
-      message = "out of memory";
+      throw;  // the caller's to report, naming the input
    } catch (const std::exception &e) {
       message = std::string("internal error: ") + e.what();
    }
@@ -561,9 +561,9 @@ bool ReadSnapshot(const std::string &jsonText, SnapshotCache *cache, std::string
 }
 
 bool BuildCache(const std::string &jsonText, std::string *cacheBytes, std::string *error) {
-   SnapshotCache cache;
-   if (!ReadSnapshot(jsonText, &cache, error)) return false;
    try {
+      SnapshotCache cache;
+      if (!ReadSnapshot(jsonText, &cache, error)) return false;
       std::string bytes = cache.writer.Finish(cache.signature, cache.buildDate);
       if (cacheBytes != nullptr) *cacheBytes = std::move(bytes);
       return true;
