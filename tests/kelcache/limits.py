@@ -53,7 +53,7 @@ def interrupt(kelcache, folder, sig):
 def interrupted_builds(kelcache, folder):
     # A content of 32 MiB: the temporary lives long enough to be seen and
     # signalled.
-    files = {"f": {"content": {"pattern": "0", "length": 32 << 20}}}
+    files = {"f": {"content": {"pattern": "0123456789abcdef" * 64, "length": 32 << 20}}}
     with open(os.path.join(folder, "big.json"), "w") as f:
         json.dump({"tree": {"system": {"bootOptionFiles": files}}}, f)
     failed = 0
