@@ -10,7 +10,9 @@
 - `yes | kelcache build - -o FILE` under `ulimit -v` runs out of memory
   quickly: the message names standard input and the status is 1, not an
   abort.  Skipped with --sanitized: AddressSanitizer reserves terabytes of
-  address space at start and reports running out itself.
+  address space at start and reports running out itself; skipped too, with
+  its message, where kelcache does not even start under the limit (a
+  32-bit build run by an emulator).
 
 Each case prints one line; the status is 1 when any failed.
 """
@@ -22,6 +24,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+
+LIMIT_KIB = 262144  # ulimit -v for the out-of-memory case: 256 MiB
 
 
 def temporaries(folder):
@@ -89,7 +94,16 @@ def out_of_memory(kelcache, folder, sanitized):
         print("skipped out of memory under ulimit -v: AddressSanitizer reserves terabytes of "
               "address space and reports running out itself")
         return 0
-    r = subprocess.run(["sh", "-c", "ulimit -v 262144 && yes | '%s' build - -o out.cache" % kelcache],
+    # An emulator may not start under the limit at all (qemu-i386 reserves
+    # the whole 32-bit address space for a 32-bit build on a machine that
+    # cannot run one itself).
+    probe = subprocess.run(["sh", "-c", "ulimit -v %d && exec '%s' --version" % (LIMIT_KIB, kelcache)],
+                           capture_output=True, timeout=60)
+    if probe.returncode != 0:
+        reason = (probe.stderr.decode(errors="replace").splitlines() or ["no message"])[0]
+        print("skipped out of memory under ulimit -v: kelcache does not start under it here (%s)" % reason)
+        return 0
+    r = subprocess.run(["sh", "-c", "ulimit -v %d && yes | '%s' build - -o out.cache" % (LIMIT_KIB, kelcache)],
                        cwd=folder, capture_output=True, timeout=120)
     want = b"kelcache: standard input: out of memory\n"
     if r.returncode != 1 or r.stderr != want or os.path.exists(os.path.join(folder, "out.cache")):
