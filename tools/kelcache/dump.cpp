@@ -73,12 +73,15 @@ bool DecodeLookup(std::string_view key, Lookup *l) {
    return true;
 }
 
-// Whether an instance key as stored has a member name: every key but a
-// text that is not UTF-8 (the one case KeyName refuses).
+// Whether a text can be a member name: UTF-8 (the one case KeyName
+// refuses) without a NUL (which build refuses in a name).
+bool NameableText(std::string_view text) { return ValidUtf8(text) && text.find('\0') == std::string_view::npos; }
+// Whether an instance key as stored has a member name: every key but such
+// a text.
 bool Nameable(std::string_view encoded) {
-   return uint8_t(encoded[0]) != KEL_PARAM_STRING || ValidUtf8(encoded.substr(5));
+   return uint8_t(encoded[0]) != KEL_PARAM_STRING || NameableText(encoded.substr(5));
 }
-bool Nameable(const Key &key) { return key.kind != KEL_PARAM_STRING || ValidUtf8(key.text); }
+bool Nameable(const Key &key) { return key.kind != KEL_PARAM_STRING || NameableText(key.text); }
 
 // The length of a key as stored: its kind, then a value or a length and a text.
 size_t EncodedSize(const Key &key) { return key.kind == KEL_PARAM_STRING ? 5 + key.text.size() : 9; }
@@ -509,7 +512,7 @@ bool Dumper::PlaceMeta(const Entry &e, const Lookup &l) {
    if (l.node != 0 || l.keys.size() != 1 || uint8_t(l.keys[0][0]) != KEL_PARAM_STRING || e.status != KEL_STATUS_OK)
       return false;
    std::string_view name = l.keys[0].substr(5);
-   if (name == "corafs.root" && ValidUtf8(e.data)) {
+   if (name == "corafs.root" && ValidUtf8(e.data) && e.data.find('\0') == std::string_view::npos) {
       simulator_["corafsRoot"] = std::string(e.data);
       return true;
    }
