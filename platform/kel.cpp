@@ -36,6 +36,12 @@ struct Source {
    KEL_Status (*data)(const NodeInfo &node, const KEL_ParamList *keys, uint32_t *readStatus, uint32_t *chunkLimit,
                       std::string_view *content);
    int (*lstat)(const char *path, struct stat *st);
+   // 0 when a process may be signalled, else the errno that refuses it;
+   // null: any process may.
+   int (*maySignal)(int32_t pid);
+   // Live from a snapshot: one that could not be loaded has no kernel to
+   // match, and the signature check fails.
+   bool liveSnapshot;
 };
 extern const Source kStored, kSimulator, kLinux;
 
@@ -170,7 +176,10 @@ std::optional<std::string_view> TreeMeta(std::string_view name) {
    return hit.data;
 }
 
-bool InSimulator() { return TheTree().source == &kSimulator; }
+int TreeMaySignal(int32_t pid) {
+   const Source &source = *TheTree().source;
+   return source.maySignal != nullptr ? source.maySignal(pid) : 0;
+}
 
 const char *SimulatorPath() {
    const char *path = std::getenv("ORXKEL_SIMULATOR");
@@ -294,9 +303,9 @@ static KEL_Status NoData(const NodeInfo &, const KEL_ParamList *, uint32_t *, ui
    return KEL_STATUS_NOT_FOUND;
 }
 
-const Source kStored{StoredGet, StoredSet, StoredList, StoredData, lstat};
-const Source kSimulator{SimGet, SimSet, StoredList, StoredData, SimulatorLstat};
-const Source kLinux{LinuxGet, ReadOnly, LinuxList, NoData, LinuxLstat};
+const Source kStored{StoredGet, StoredSet, StoredList, StoredData, lstat, nullptr, false};
+const Source kSimulator{SimGet, SimSet, StoredList, StoredData, SimulatorLstat, SimulatorMaySignal, true};
+const Source kLinux{LinuxGet, ReadOnly, LinuxList, NoData, LinuxLstat, nullptr, false};
 
 // ORXKEL_LINUX=1 asks for the Linux machine as the live tree.
 static bool LinuxAsked() {
@@ -359,8 +368,7 @@ int KEL_CheckSig(char *buf, size_t len, const char **mine) {
       if (!raw.empty()) std::memcpy(stored, raw.data(), raw.size());
       date = {stored, raw.size()};
       mismatch = !std::equal(ToolSignature().begin(), ToolSignature().end(), t.reader.Signature().begin());
-   } else if (t.source == &kSimulator) {
-      // A simulator whose snapshot cannot be read has no kernel to match.
+   } else if (t.source->liveSnapshot) {
       date = "unavailable";
       mismatch = 1;
    }
