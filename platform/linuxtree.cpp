@@ -327,6 +327,9 @@ struct LinuxTree::Impl {
    using ListFn = KEL_Status (Impl::*)(std::span<const KeyView>, std::vector<Key> *);
    using ReadFn = KEL_Status (Impl::*)(std::span<const KeyView>, std::string *);
 
+   // Room the readers reuse: the text of a file, and a record being made.
+   std::string text, record;
+
    // --- What was left out or judged, for the summary ----------------------
    std::vector<std::pair<std::string, unsigned>> skipped;
    std::set<int64_t> endedProcesses, endedThreads;
@@ -701,7 +704,6 @@ const LinuxTree::Impl::Task *LinuxTree::Impl::WorldOf(int64_t tid, const Process
       char path[64];
       std::snprintf(path, sizeof path, "/proc/%lld/task/%lld/stat", static_cast<long long>(p->pid),
                     static_cast<long long>(tid));
-      std::string text;
       t.ok = ReadProc(path, &text, 4096) && ParseStat(text, &t.stat);
       // A zombie thread has ended, unless it is a leader whose other
       // threads still run.
@@ -872,7 +874,8 @@ LinuxTree::Impl::Listed &LinuxTree::Impl::DescriptorsOf(int64_t pid) {
                                : link.starts_with("socket:[") ? "SOCK"
                                : fstatat(dirfd(dir.dir), name, &st, 0) == 0 ? FdType(st.st_mode)
                                                                             : "UNKNOWN";
-            std::string r(fdrec::kDescription, '\0');
+            std::string &r = record;
+            r.assign(fdrec::kDescription, '\0');
             PutText(r, fdrec::kType, fdrec::kDescription - fdrec::kType, type);
             PutText(r, fdrec::kDescription, fdrec::kSize - fdrec::kDescription, std::string_view(target, size_t(n)));
             fds.Add(fd, r);
@@ -898,7 +901,7 @@ LinuxTree::Impl::Listed &LinuxTree::Impl::MappingsOf(int64_t pid) {
       maps.read = true;
       char path[48];
       std::snprintf(path, sizeof path, "/proc/%lld/maps", static_cast<long long>(pid));
-      std::string text, r;
+      std::string &r = record;
       if (!ReadProc(path, &text, size_t(1) << 26)) {
          maps.status = Gone(errno) ? KEL_Status(KEL_STATUS_NO_CARTEL) : kDenied;
          if (maps.status == kDenied) Skip("processes' mappings (permission denied)");
@@ -907,6 +910,10 @@ LinuxTree::Impl::Listed &LinuxTree::Impl::MappingsOf(int64_t pid) {
       // A line: "start-end perms offset device inode   path", the path
       // (or pseudo name) empty for an anonymous mapping.
       std::string_view rest = text;
+      size_t count = size_t(std::count(text.begin(), text.end(), '\n'));
+      maps.keys.reserve(count);
+      maps.starts.reserve(count);
+      maps.records.reserve(text.size() + count * mmaprec::kDescription);
       for (int64_t index = 0; maps.status == KEL_STATUS_OK && !rest.empty();) {
          std::string_view line = rest.substr(0, rest.find('\n'));
          rest.remove_prefix(std::min(rest.size(), line.size() + 1));
@@ -1034,7 +1041,7 @@ KEL_Status LinuxTree::Impl::ReadCommandLine(std::span<const KeyView> keys, std::
       c.cmdlineRead = true;
       char path[48];
       std::snprintf(path, sizeof path, "/proc/%lld/cmdline", static_cast<long long>(k[0]));
-      std::string raw, stat;
+      std::string &raw = text, stat;
       Stat now;
       if (!ReadProc(path, &raw, 1 << 16)) {
          c.cmdlineStatus = KEL_STATUS_NO_CARTEL;
@@ -1750,9 +1757,9 @@ KEL_Status LinuxGet(const NodeInfo &node, const KEL_ParamList *keys, void *buf, 
 }
 
 KEL_Status LinuxList(const NodeInfo &node, const KEL_ParamList *keys, KEL_ParamList **list) {
+   static std::vector<Key> found;  // reused from call to call
    KeyView views[kMaxLevels];
    size_t count;
-   std::vector<Key> found;
    if (!Views(keys, views, &count)) return KEL_STATUS_NOT_FOUND;
    KEL_Status status = LiveTree().List(node.path, {views, count}, &found);
    if (status != KEL_STATUS_OK) return status;

@@ -183,6 +183,10 @@ int AddParamToList(const KEL_Param *param, KEL_ParamList *list) {
 #ifndef ORXKEL_NO_MAIN
 int main(int argc, char **argv) {
    OpenMissingStandardDescriptors();
+   // Into a file or a pipe, output leaves in large pieces: a long listing
+   // costs few writes.  A terminal keeps its lines.
+   static char outputBuffer[1 << 16];
+   if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
    std::atexit(CheckOutputAtExit);
    if (argc < 1 || argv[0] == nullptr) ShortUsage();
 
