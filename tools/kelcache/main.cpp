@@ -83,7 +83,7 @@ void PrintUsage(FILE *out) {
       }
       lead = "";
    }
-   std::fprintf(out, "The snapshot format is described in docs/snapshot-format.md.\n");
+   std::fprintf(out, "Manual pages: kelcache(1), orxkel-snapshot(5) (the snapshot format), orxkeltools(1).\n");
 }
 
 int Usage(const std::string &problem) {
@@ -217,6 +217,15 @@ int Build(Args args) {
    bool read = input == "-" ? ReadToEnd(STDIN_FILENO, &json, &problem) : ReadRegularFile(input.c_str(), &json, &problem);
    if (!read) {
       std::fprintf(stderr, "kelcache: %s: %s\n", input == "-" ? "standard input" : input.c_str(), problem.c_str());
+      return 1;
+   }
+   // A cache file where a snapshot belongs (any version of the format):
+   // say so, and how to get the snapshot, rather than fail on its first byte.
+   if (std::string_view(json).starts_with(std::string_view(kelplat::kCacheMagic, 7))) {
+      bool piped = input == "-";
+      std::fprintf(stderr,
+                   "kelcache: %s: a cache file, not a JSON snapshot (write its snapshot with: kelcache dump %s > SNAPSHOT.json)\n",
+                   piped ? "standard input" : input.c_str(), piped ? "FILE" : input.c_str());
       return 1;
    }
    SnapshotCache cache;
