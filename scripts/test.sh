@@ -4,7 +4,8 @@
 # runs the tool; each fuzz target over its corpus and for a short while; and
 # the install layout and the Debian package, from a build with CMake's
 # default generator.  Every build makes compiler warnings errors.
-#   scripts/test.sh [seconds of fuzzing per target, default 30]
+#   scripts/test.sh [seconds of fuzzing per target, default 30; the snapshot
+#   reader four times as long]
 set -eu
 cd "$(dirname "$0")/.."
 fuzz_seconds=${1:-30}

@@ -4,6 +4,7 @@
 // then hands the (re-based) command line to the command named by the base
 // name of argv[0].
 #include "keltools.h"
+#include "showtext.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -216,8 +217,9 @@ int main(int argc, char **argv) {
    const char *myDate = "";
    if (KEL_CheckSig(kernelDate, sizeof kernelDate, &myDate) != 0) {
       kernelDate[20] = '\0';
+      // The kernel's build date comes from the tree: shown, never raw.
       std::fprintf(stderr, "error: md5 signature mismatch with running orvik built on %s (my build date: %s)\n",
-                   kernelDate, myDate);
+                   ShownText<sizeof kernelDate - 1>(kernelDate).c_str(), myDate);
       std::exit(1);
    }
 

@@ -18,6 +18,13 @@ namespace {
 using kelplat::Key;
 using kelplat::Op;
 
+// A member name is a name: a NUL in it is refused, as texts passed on as C
+// strings would be cut there.  Like a member given twice, it is a mistake
+// of the text, found as it is read.
+void CheckMemberName(const std::string &path, std::string_view name) {
+   if (name.find('\0') != std::string_view::npos) Fail(path, "a member name with a NUL");
+}
+
 // Builds the document from the parser's events.  Members are appended in
 // the order given (the listing order) without the ordered object's linear
 // search; a member name given twice in one object is refused (the plain
@@ -130,6 +137,7 @@ bool DocumentBuilder::key(std::string &name) {
       }
    }
    if (repeated) Fail(CurrentPath(), "member given twice");
+   CheckMemberName(CurrentPath(), Name(members, added));
    return true;
 }
 
@@ -321,6 +329,7 @@ void Builder::Simulator(const Json &value, const std::string &path) {
       std::string text;
       if (it.key() == "corafsRoot") {
          text = ReadText(*it, p);
+         if (text.find('\0') != std::string::npos) Fail(p, "contains a NUL");
       } else if (it.key() == "corafsRules") {
          if (!it->is_array()) Fail(p, "expected an array of rules");
          // One line a rule: path, kind, disk and flags, separated by tabs.
@@ -379,6 +388,9 @@ void Builder::RawEntries(const Json &value, const std::string &path) {
          else
             Fail(mp, "no such member");
       }
+      // The shortest key a reader takes: an operation byte and a 16-bit
+      // node number.
+      if (key.size() < 3) Fail(MemberPath(p, "key"), "shorter than an operation and a node (3 bytes)");
       Add(std::move(key), status, std::move(data), p);
    }
 }
@@ -491,6 +503,7 @@ bool StreamingReader::key(std::string &name) {
    if (!value_.Idle()) return value_.key(name);
    Frame &f = frames_.back();
    if (!f.names.Insert(name).second) Fail(MemberPath(f.path, name), "member given twice");
+   CheckMemberName(MemberPath(f.path, name), name);
    f.key = std::move(name);
    f.memberPath = MemberPath(f.path, f.key);
    if (f.kind == Kind::Fixed) Walk([&] { f.child = builder_.FixedMember(f.pos, f.key, f.memberPath); });
@@ -552,7 +565,7 @@ bool ReadSnapshot(const std::string &jsonText, SnapshotCache *cache, std::string
    } catch (const Json::exception &e) {
       message = WithoutTag(e.what());
    } catch (const std::bad_alloc &) {
-      message = "out of memory";
+      throw;  // the caller's to report, naming the input
    } catch (const std::exception &e) {
       message = std::string("internal error: ") + e.what();
    }
@@ -561,9 +574,9 @@ bool ReadSnapshot(const std::string &jsonText, SnapshotCache *cache, std::string
 }
 
 bool BuildCache(const std::string &jsonText, std::string *cacheBytes, std::string *error) {
-   SnapshotCache cache;
-   if (!ReadSnapshot(jsonText, &cache, error)) return false;
    try {
+      SnapshotCache cache;
+      if (!ReadSnapshot(jsonText, &cache, error)) return false;
       std::string bytes = cache.writer.Finish(cache.signature, cache.buildDate);
       if (cacheBytes != nullptr) *cacheBytes = std::move(bytes);
       return true;
