@@ -364,7 +364,7 @@ std::string CacheWriter::Finish(std::span<const uint8_t, 16> signature, std::str
       uint64_t Checksum() const {
          return kelplat::Checksum(reinterpret_cast<const uint8_t *>(out.data()) + kHeaderSize, out.size() - kHeaderSize);
       }
-   } text{std::string(FileSize(count_, totalBytes_), '\0'), kHeaderSize + SlotCountFor(count_) * kSlotSize};
+   } text{std::string(FileSize(count_, totalBytes_), '\0'), size_t(kHeaderSize + SlotCountFor(count_) * kSlotSize)};
    Stream(text, signature, buildDate);
    return std::move(text.out);
 }

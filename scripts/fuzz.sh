@@ -5,11 +5,12 @@
 # The snapshot reader, the largest input of all, is fuzzed four times as long.
 # New inputs go to fuzz-out/<target>/; a crashing input is saved in fuzz-out/
 # and the script fails.  The seed is fixed, so that a run can be repeated.
+# A compiler warning fails the build.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
 scripts/setup.sh
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DORXKEL_FUZZ=ON -DORXKEL_TESTS=OFF \
+CC=clang CXX=clang++ scripts/build.sh build-fuzz -DORXKEL_FUZZ=ON -DORXKEL_TESTS=OFF -DORXKEL_WERROR=ON \
    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
 status=0
 for t in cache snapshot pciids; do

@@ -8,7 +8,7 @@
 set -eu
 packages="g++ g++-multilib clang libclang-rt-14-dev cmake ninja-build make python3 googletest libgtest-dev
 libgtest-dev:i386 libbenchmark-dev nlohmann-json3-dev hwdata pciutils coreutils hyperfine qemu-user-static
-groff-base man-db dpkg-dev procps lsof util-linux"
+groff-base man-db dpkg-dev lintian procps lsof util-linux"
 export DEBIAN_FRONTEND=noninteractive
 updated=""
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

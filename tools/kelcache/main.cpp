@@ -88,7 +88,7 @@ void PrintUsage(FILE *out) {
       }
       lead = "";
    }
-   std::fprintf(out, "The snapshot format is described in docs/snapshot-format.md.\n");
+   std::fprintf(out, "Manual pages: kelcache(1), orxkel-snapshot(5) (the snapshot format), orxkeltools(1).\n");
 }
 
 // A message's text that quotes a snapshot or a cache file (a JSON member
@@ -261,6 +261,15 @@ int Build(Args args) {
    std::string json, problem;
    if (!ReadSnapshotText(input, &json, &problem)) {
       std::fprintf(stderr, "kelcache: %s: %s\n", gReading, problem.c_str());
+      return 1;
+   }
+   // A cache file where a snapshot belongs (any version of the format):
+   // say so, and how to get the snapshot, rather than fail on its first byte.
+   if (std::string_view(json).starts_with(std::string_view(kelplat::kCacheMagic, 7))) {
+      bool piped = std::strcmp(input, "-") == 0;
+      std::fprintf(stderr,
+                   "kelcache: %s: a cache file, not a JSON snapshot (write its snapshot with: kelcache dump %s > SNAPSHOT.json)\n",
+                   gReading, piped ? "FILE" : input);
       return 1;
    }
    SnapshotCache cache;

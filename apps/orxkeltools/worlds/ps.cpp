@@ -628,8 +628,9 @@ void PrintPsRow(const Printer &p, const WorldNode &n, const TreeLink *link) {
          std::printf("  %-4s", cpu.c_str());
       }
    }
+   // Seconds, a point and the microseconds, zero-filled to six digits.
    if ((o & kOptTime) && !zombie && n.schedValid)
-      std::printf("  %5llu.%-6llu", static_cast<unsigned long long>(n.usedTime / 1000000),
+      std::printf("  %5llu.%06llu", static_cast<unsigned long long>(n.usedTime / 1000000),
                   static_cast<unsigned long long>(n.usedTime % 1000000));
    if ((o & kOptSecurity) && !zombie) std::printf("  %-14d", n.securityDomain);
    if ((o & kOptUserspace) && !zombie) std::printf("  %-9d", int32_t(n.userspaceId));
