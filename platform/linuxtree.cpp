@@ -336,8 +336,8 @@ struct LinuxTree::Impl {
    bool ended = false;
 
    void Skip(const std::string &why, unsigned count = 1) {
-      for (auto &[text, n] : skipped)
-         if (text == why) {
+      for (auto &[line, n] : skipped)
+         if (line == why) {
             n += count;
             return;
          }
@@ -384,7 +384,6 @@ struct LinuxTree::Impl {
    };
    std::unordered_map<int64_t, Task> tasks;
 
-   // What the reads of one cartel gave.
    // A listing of integer keys in ascending order and the record of each,
    // the records back to back in one text.
    struct Listed {
@@ -408,6 +407,7 @@ struct LinuxTree::Impl {
          return true;
       }
    };
+   // What the reads of one cartel gave.
    struct Cartel {
       bool cmdlineRead = false;
       KEL_Status cmdlineStatus = KEL_STATUS_OK;
