@@ -190,33 +190,49 @@ def namespaces(report, tools, work, processes):
                  "userspaces %r and %r, outer %r; summary %s" % (spaces[0], spaces[1], outer, show(r.stderr)))
 
 
+def unreadable_maps(pid):
+    try:
+        with open("/proc/%d/maps" % pid, "rb") as f:
+            f.read(1)
+    except PermissionError:
+        return True
+    except OSError:
+        return False
+    return False
+
+
 def ended(report, tools, work, processes):
     """A process that ends between two reads of the capture (here: just as
-    the capture opens its descriptor folder) is left out and counted as
-    ended, never stored as descriptors that could not be read."""
-    victim = processes.start(["sleep", "3600"])
-    machine.wait_for(lambda: machine.stat_fields(victim.pid)[1] == b"sleep")
+    the capture opens its descriptor folder, or its mappings) is left out and
+    counted as ended, never stored as descriptors or mappings that could not
+    be read."""
+    kinds = [("descriptors", "fd", b"open descriptors", unreadable_links),
+             ("mappings", "maps", b"mappings", unreadable_maps)]
+    for what, file, counted, unreadable in kinds:
+        victim = processes.start(["sleep", "3600"])
+        machine.wait_for(lambda: machine.stat_fields(victim.pid)[1] == b"sleep")
 
-    def end_victim():
-        victim.kill()
-        victim.wait()
+        def end_victim():
+            victim.kill()
+            victim.wait()
 
-    cache = os.path.join(work, "ended.cache")
-    result = machine.run_with_hook([tools.kelcache, "capture", "-o", cache], "/proc/%d/fd" % victim.pid, end_victim)
-    if result is None:
-        report.skipped("ended processes: this machine cannot trace the capture (ptrace on x86-64)")
-        return
-    status, summary, fired = result
-    if not fired:
-        report.fail("ended processes: the capture never opened the descriptors of %d" % victim.pid)
-        return
-    dump = tools.dump(cache)
-    denied = re.search(rb"(\d+) x processes' open descriptors", summary)
-    unreadable = sum(1 for pid in machine.pids() if unreadable_links(pid))
-    report.check(status == 0 and cartel(dump, victim.pid) is None and b"processes ended during the capture" in summary
-                 and (int(denied.group(1)) if denied else 0) <= unreadable,
-                 "ended processes: %d, ended as its descriptors were read, is left out and counted as ended" % victim.pid,
-                 "stored %r; summary %s" % (cartel(dump, victim.pid) and cartel(dump, victim.pid).get("fd"), show(summary)))
+        cache = os.path.join(work, "ended.cache")
+        result = machine.run_with_hook([tools.kelcache, "capture", "-o", cache],
+                                       "/proc/%d/%s" % (victim.pid, file), end_victim)
+        if result is None:
+            report.skipped("ended processes: this machine cannot trace the capture (ptrace on x86-64)")
+            return
+        status, summary, fired = result
+        if not fired:
+            report.fail("ended processes: the capture never opened the %s of %d" % (what, victim.pid))
+            continue
+        stored = cartel(tools.dump(cache), victim.pid)
+        denied = re.search(rb"(\d+) x processes' " + counted, summary)
+        legitimate = sum(1 for pid in machine.pids() if unreadable(pid))
+        report.check(status == 0 and stored is None and b"processes ended during the capture" in summary
+                     and (int(denied.group(1)) if denied else 0) <= legitimate,
+                     "ended processes: %d, ended as its %s were read, is left out and counted as ended" %
+                     (victim.pid, what), "stored %s; summary %s" % (str(stored)[:300], show(summary)))
 
 
 def kernel_threads(report, tools, work):
