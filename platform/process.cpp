@@ -59,7 +59,7 @@ bool SignalAnyProcess() {
 // snapshot may come from another one: a process is signalled only when its
 // command line here, made as a capture makes it, is the cartel's command
 // line in the snapshot, unless the environment lifts this.
-bool SimulatorMaySignal(int32_t pid) {
+bool CommandLinesAgree(int32_t pid) {
    if (SignalAnyProcess()) return true;
    KEL_ParamList *keys = KEL_ParamListCreate(1, 1);
    if (keys == nullptr) return false;
@@ -74,20 +74,20 @@ bool SimulatorMaySignal(int32_t pid) {
 
 }  // namespace
 
+int kelplat::SimulatorMaySignal(int32_t pid) {
+   // No exception leaves the call: memory running out refuses the signal.
+   try {
+      return CommandLinesAgree(pid) ? 0 : ESRCH;
+   } catch (const std::bad_alloc &) {
+      return ENOMEM;
+   }
+}
+
 extern "C" int OrxProc_Signal(int32_t pid, int signal) {
-   if (kelplat::InSimulator()) {
-      // No exception leaves the call: memory running out refuses the signal.
-      bool may = false;
-      try {
-         may = SimulatorMaySignal(pid);
-      } catch (const std::bad_alloc &) {
-         errno = ENOMEM;
-         return -1;
-      }
-      if (!may) {
-         errno = ESRCH;
-         return -1;
-      }
+   // The tree source may refuse (the simulator's snapshot is not this machine).
+   if (int refused = kelplat::TreeMaySignal(pid)) {
+      errno = refused;
+      return -1;
    }
    // Tests set the variable so that no process is ever signalled.
    if (const char *record = std::getenv("ORXKEL_SIGNAL_RECORD")) return RecordSignal(record, pid, signal);

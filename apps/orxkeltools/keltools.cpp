@@ -1,8 +1,8 @@
 // orxkeltools: start-up, the command table and the common services.
 //
-// Start-up decides between live and cache mode, runs the signature check,
-// then hands the (re-based) command line to the command named by the base
-// name of argv[0].
+// Start-up decides between live and cache mode (or the Linux machine itself,
+// live, with --linux), runs the signature check, then hands the (re-based)
+// command line to the command named by the base name of argv[0].
 #include "keltools.h"
 #include "showtext.h"
 
@@ -59,6 +59,9 @@ constexpr Command kCommands[] = {
 };
 
 constexpr std::string_view kOwnName = "orxkeltools";
+// Under the own name, the first argument that makes the run read the Linux
+// machine itself, live (ORXKEL_LINUX=1 does the same for every name).
+constexpr char kLinuxWord[] = "--linux";
 
 // POSIX basename without touching the argument: trailing slashes are
 // ignored, "/" stays "/" and the empty text becomes ".".
@@ -180,37 +183,50 @@ int AddParamToList(const KEL_Param *param, KEL_ParamList *list) {
 #ifndef ORXKEL_NO_MAIN
 int main(int argc, char **argv) {
    OpenMissingStandardDescriptors();
+   // Into a file or a pipe, output leaves in large pieces: a long listing
+   // costs few writes.  A terminal keeps its lines.
+   static char outputBuffer[1 << 16];
+   if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
    std::atexit(CheckOutputAtExit);
    if (argc < 1 || argv[0] == nullptr) ShortUsage();
 
    bool ownName = BaseName(argv[0]).substr(0, kOwnName.size()) == kOwnName;
 
-   if (!HostType_OSIsORX() && !HostType_OSIsSimulator()) {
-      // An ordinary machine has no kernel to read: a cache file is required.
-      if (argc < 4) ShortUsage();
-      if (!IsCacheWord(argv[1])) {
-         std::fputs("error: must be invoked with cache when not on Nerio\n", stderr);
-         std::exit(1);
-      }
-   }
-
-   if (ownName && argc >= 4 && IsCacheWord(argv[1])) {
-      KEL_Status status = KEL_UseCache(argv[2], 0);
-      if (status != KEL_STATUS_OK) {
-         std::fprintf(stderr, "Couldn't use specifed cache file %s: %s\n", argv[2],
-                      ORX_ReturnStatusToString(status));
-         return 1;
-      }
-      argc -= 3;
-      argv += 3;
-      InvokedWithCache = 1;
-   } else {
-      OrxSyscall_Init(1, 0, 0);
-      if (ownName && argc >= 2) {
-         argc -= 1;
-         argv += 1;
-      }
+   if (ownName && argc >= 3 && std::strcmp(argv[1], kLinuxWord) == 0) {
+      // The Linux machine itself, live: "--linux" stands where "-c FILE"
+      // would, and is dropped with the own name.
+      KEL_UseLinux();
+      argc -= 2;
+      argv += 2;
       InvokedWithCache = 0;
+   } else {
+      if (!HostType_OSIsORX() && !HostType_OSIsSimulator()) {
+         // An ordinary machine has no kernel to read: a cache file is required.
+         if (argc < 4) ShortUsage();
+         if (!IsCacheWord(argv[1])) {
+            std::fputs("error: must be invoked with cache when not on Nerio\n", stderr);
+            std::exit(1);
+         }
+      }
+
+      if (ownName && argc >= 4 && IsCacheWord(argv[1])) {
+         KEL_Status status = KEL_UseCache(argv[2], 0);
+         if (status != KEL_STATUS_OK) {
+            std::fprintf(stderr, "Couldn't use specifed cache file %s: %s\n", argv[2],
+                         ORX_ReturnStatusToString(status));
+            return 1;
+         }
+         argc -= 3;
+         argv += 3;
+         InvokedWithCache = 1;
+      } else {
+         OrxSyscall_Init(1, 0, 0);
+         if (ownName && argc >= 2) {
+            argc -= 1;
+            argv += 1;
+         }
+         InvokedWithCache = 0;
+      }
    }
 
    char kernelDate[21];

@@ -107,6 +107,11 @@ int OrxSyscall_Init(int channel, int flags, int reserved);
 enum { KEL_CACHE_NO_CHECKSUM = 1 };
 KEL_Status KEL_UseCache(const char *path, int flags);
 
+/* Read the Linux machine the tool runs on from now on, live, call by call,
+ * through the mapping of docs/capture.md.  Such a tree is never set
+ * (KEL_Set answers KEL_STATUS_READ_ONLY) and has no signature to check. */
+KEL_Status KEL_UseLinux(void);
+
 /*
  * Compare the tree's signature with the tool's.  Writes the tree's build date
  * into buf (at most len bytes, NUL-terminated when it fits) and points *mine

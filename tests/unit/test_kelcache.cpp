@@ -88,6 +88,8 @@ void ExpectRoundTrip(const std::string &json) {
 constexpr char kSmall[] = R"({
   "buildDate": "Nov 30 2026",
   "signature": "00112233445566778899aabbccddeeff",
+  "capture": {"host": "build-07", "time": "2026-05-01T10:20:30Z", "tool": "kelcache 1.0.0",
+              "skipped": ["3 x processes ended during the capture", ""]},
   "simulator": {"corafsRoot": "/srv/root",
                 "corafsRules": [{"path": "bin", "kind": "tardisk", "disk": "core.tgz", "flags": 4}]},
   "tree": {
@@ -385,6 +387,9 @@ TEST(Kelcache, ErrorsNameTheirJsonPath) {
       {R"({"buildDate": "123456789012345678901"})", "/buildDate: longer than 20 characters"},
       {R"({"signature": "0011"})", "/signature: expected 32 hex digits"},
       {R"({"simulator": {"corafsRules": [{"kind": "tape"}]}})", "/simulator/corafsRules/0/kind: expected tardisk"},
+      {R"({"capture": {"skipped": ["a\nb"]}})", "/capture/skipped/0: contains a line feed"},
+      {R"({"capture": {"skipped": "a"}})", "/capture/skipped: expected an array of texts"},
+      {R"({"capture": {"place": "a"}})", "/capture/place: unknown member"},
       {R"({"rawEntries": [{"key": "4c0100"}, {"key": "4c0100"}]})", "/rawEntries/1: makes an entry that another"},
       {R"({"colour": 1})", "/colour: unknown member"},
       {R"({"tree": {"world": )", "malformed JSON: parse error at line 1"},

@@ -7,6 +7,7 @@
 #include "byteset.h"
 #include "content.h"
 #include "nodetree.h"
+#include "notes.h"
 #include "records.h"
 #include "snapshot.h"
 #include "values.h"
@@ -224,6 +225,7 @@ private:
          Fail(path, "makes an entry that another member made already");
    }
    void Simulator(const Json &value, const std::string &path);
+   void CaptureNotes(const Json &value, const std::string &path);
    void RawEntries(const Json &value, const std::string &path);
 
    const NodeTree &tree_ = TheNodeTree();
@@ -249,6 +251,8 @@ void Builder::TopMember(const std::string &name, Json &value) {
       Walk(0, value, p, false);
    } else if (name == "simulator") {
       Simulator(value, p);
+   } else if (name == "capture") {
+      CaptureNotes(value, p);
    } else if (name == "rawEntries") {
       RawEntries(value, p);
    } else {
@@ -363,6 +367,31 @@ void Builder::Simulator(const Json &value, const std::string &path) {
       Key key = MetaKey(it.key() == "corafsRoot"         ? "corafs.root"
                         : it.key() == "signalAnyProcess" ? "signal.any"
                                                          : "corafs.rules");
+      Add(kelplat::EncodeLookup(Op::Meta, 0, std::span<const Key>(&key, 1)), KEL_STATUS_OK, text, p);
+   }
+}
+
+// The notes of a capture, stored as meta entries.
+void Builder::CaptureNotes(const Json &value, const std::string &path) {
+   if (!value.is_object()) Fail(path, "expected an object");
+   for (auto it = value.begin(); it != value.end(); ++it) {
+      std::string p = MemberPath(path, it.key());
+      auto note = std::find_if(std::begin(kelcache::kCaptureNotes), std::end(kelcache::kCaptureNotes),
+                               [&](const kelcache::CaptureNote &n) { return n.member == it.key(); });
+      if (note == std::end(kelcache::kCaptureNotes)) Fail(p, "unknown member");
+      std::string text;
+      if (note->member == kelcache::kSkippedNote) {
+         // One line a kind of thing left out.
+         if (!it->is_array()) Fail(p, "expected an array of texts");
+         for (size_t i = 0; i < it->size(); i++) {
+            const std::string &line = ReadText((*it)[i], ElementPath(p, i));
+            if (line.find('\n') != std::string::npos) Fail(ElementPath(p, i), "contains a line feed");
+            text += (i > 0 ? "\n" : "") + line;
+         }
+      } else {
+         text = ReadText(*it, p);
+      }
+      Key key = MetaKey(note->meta);
       Add(kelplat::EncodeLookup(Op::Meta, 0, std::span<const Key>(&key, 1)), KEL_STATUS_OK, text, p);
    }
 }

@@ -20,6 +20,7 @@
 #include "byteset.h"
 #include "content.h"
 #include "nodetree.h"
+#include "notes.h"
 #include "records.h"
 #include "snapshot.h"
 #include "values.h"
@@ -324,6 +325,7 @@ private:
    std::vector<Key> listed_;                      // scratch space
    ByteSet unique_;                               // scratch space
    Json simulator_ = Json::object();
+   Json capture_ = Json::object();
 };
 
 Dumper::Dumper(const kelplat::CacheReader &reader)
@@ -438,6 +440,7 @@ bool Dumper::Run(TextOut &out, KEL_Status *status) {
          if (uint8_t(c) >= 0x80) c = '?';
    doc.Member("buildDate", date);
    doc.Member("signature", ToHex({reinterpret_cast<const char *>(reader_.Signature().data()), 16}));
+   if (!capture_.empty()) doc.Member("capture", capture_);
    if (!simulator_.empty()) doc.Member("simulator", simulator_);
    doc.Member("tree");
    Emit(0, 0, false, out, 1, 3);
@@ -512,6 +515,22 @@ bool Dumper::PlaceMeta(const Entry &e, const Lookup &l) {
    if (l.node != 0 || l.keys.size() != 1 || uint8_t(l.keys[0][0]) != KEL_PARAM_STRING || e.status != KEL_STATUS_OK)
       return false;
    std::string_view name = l.keys[0].substr(5);
+   for (const kelcache::CaptureNote &note : kelcache::kCaptureNotes) {
+      if (name != note.meta || !ValidUtf8(e.data)) continue;
+      if (note.member != kelcache::kSkippedNote) {
+         capture_[std::string(note.member)] = std::string(e.data);
+         return true;
+      }
+      // One line a kind of thing left out; an empty text has none.
+      Json lines = Json::array();
+      for (size_t at = 0; !e.data.empty() && at <= e.data.size();) {
+         size_t end = std::min(e.data.find('\n', at), e.data.size());
+         lines.push_back(std::string(e.data.substr(at, end - at)));
+         at = end + 1;
+      }
+      capture_[std::string(note.member)] = lines;
+      return true;
+   }
    if (name == "corafs.root" && ValidUtf8(e.data) && e.data.find('\0') == std::string_view::npos) {
       simulator_["corafsRoot"] = std::string(e.data);
       return true;

@@ -23,6 +23,7 @@
 #include "capture.h"
 #include "kel/kel.h"
 #include "nodetable.h"
+#include "notes.h"
 #include "replacefile.h"
 #include "showtext.h"
 #include "snapshot.h"
@@ -372,6 +373,25 @@ int Info(Args args) {
    std::printf("build date:  %s\n", Shown(reader.BuildDate()).c_str());
    std::printf("size:        %zu bytes\n", reader.Bytes().size());
    std::printf("entries:     %u\n", reader.EntryCount());
+   // A capture's notes, when the file has them.
+   for (const kelcache::CaptureNote &note : kelcache::kCaptureNotes) {
+      kelplat::Key name{KEL_PARAM_STRING, 0, std::string(note.meta)};
+      kelplat::CacheHit hit;
+      if (reader.Lookup(kelplat::EncodeLookup(kelplat::Op::Meta, 0, std::span<const kelplat::Key>(&name, 1)), &hit) !=
+             KEL_STATUS_OK ||
+          hit.status != KEL_STATUS_OK)
+         continue;
+      std::string label = std::string(note.label) + ":";
+      std::string_view text = hit.data;
+      if (text.empty() && note.member == kelcache::kSkippedNote) text = "nothing";
+      // One line per line of the note, the later ones under the first.
+      for (bool first = true; first || !text.empty(); first = false) {
+         size_t end = text.find('\n');
+         std::string_view line = text.substr(0, end);
+         std::printf("%-12s %s\n", first ? label.c_str() : "", Shown(line).c_str());
+         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+      }
+   }
    std::printf("%-40s %9s %9s %9s %9s\n", "node", "listings", "reads", "sets", "data");
    for (size_t n = 0; n < counts.size(); n++) {
       const std::array<uint32_t, 5> &c = counts[n];
