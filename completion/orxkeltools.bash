@@ -1,6 +1,7 @@
 # Bash completion for orxkeltools, its command links and kelcache.
 #
 #   orxkeltools [-c|--cache FILE | --linux] COMMAND [ARGUMENTS]
+#   orxkeltools --help | --version
 #   COMMAND [ARGUMENTS]                 (a link named after the command)
 #   kelcache build SNAPSHOT.json -o FILE | dump FILE | verify FILE | info FILE | --tool-build-date | ...
 #
@@ -126,7 +127,7 @@ _orxkeltools() {
     fi
     if ((cword == first)); then
         local words=$_orxkeltools_commands
-        ((first == 1)) && words="-c --cache --linux $words"
+        ((first == 1)) && words="-c --cache --linux --help --version $words"
         mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")
         return 0
     fi

@@ -327,17 +327,15 @@ int OrxSyscall_Init(int channel, int flags, int reserved) {
    (void)flags;
    (void)reserved;
    Tree &t = TheTree();
-   if (LinuxAsked()) return KEL_UseLinux() == KEL_STATUS_OK ? 0 : -1;
+   if (LinuxAsked()) return KEL_UseLinux() == KEL_STATUS_OK ? 0 : ORX_INIT_NO_TREE;
    const char *path = SimulatorPath();
-   if (path == nullptr) return -1;
+   if (path == nullptr) return ORX_INIT_NO_TREE;
    t.source = &kSimulator;
    KEL_Status status = NoThrow([&] { return t.reader.Open(path, kCacheQuickOpen); });
    t.loaded = status == KEL_STATUS_OK;
-   // The signature check that follows can only say "unavailable": this line
-   // says which file and why.
-   if (!t.loaded)
-      std::fprintf(stderr, "Couldn't load simulator snapshot %s: %s\n", path, ORX_ReturnStatusToString(status));
-   return t.loaded ? 0 : -1;
+   if (t.loaded) return 0;
+   std::fprintf(stderr, "Couldn't load simulator snapshot %s: %s\n", path, ORX_ReturnStatusToString(status));
+   return ORX_INIT_LOAD_FAILED;
 }
 
 KEL_Status KEL_UseCache(const char *path, int flags) {

@@ -35,27 +35,28 @@ namespace {
 struct Command {
    const char *name;
    int (*handler)(int argc, char **argv);
+   const char *about;      // what it shows, for --help
    int failureStatus = 1;  // the exit status of a failed run (pgrep's 1 means "no match")
 };
 
 // Both command listings print the names in this order.
 constexpr Command kCommands[] = {
-   {"lspci", ListPCI},
-   {"ps", PsMain},
-   {"hwclock", HwclockMain},
-   {"halvex", HalvexMain},
-   {"irqinfo", InterruptInfo},
-   {"bootOption", BootOptionMain},
-   {"amldump", AmldumpMain},
-   {"pci-info", PciInfoMain},
-   {"pidof", PidofMain},
-   {"userspaceof", UserspaceofMain},
-   {"vdu", VduMain},
-   {"lsof", LsofMain},
-   {"vdf", VdfMain},
-   {"pkill", PkillMain},
-   {"pgrep", PgrepMain, 3},
-   {"uptime", UptimeMain},
+   {"lspci", ListPCI, "PCI functions and their names; -v more, -p routing, modules"},
+   {"ps", PsMain, "worlds (threads) and cartels (processes); -J as trees"},
+   {"hwclock", HwclockMain, "the hardware clock (UTC); -t and -d set it"},
+   {"halvex", HalvexMain, "the kernel's product name, version, build and release level"},
+   {"irqinfo", InterruptInfo, "interrupts: how often each fired per CPU, and their devices"},
+   {"bootOption", BootOptionMain, "how the host was booted: switches, options, modules, files"},
+   {"amldump", AmldumpMain, "writes each ACPI table to SIGNATURE.aml in the current folder"},
+   {"pci-info", PciInfoMain, "one PCI function's IRQ, slot or raw configuration bytes"},
+   {"pidof", PidofMain, "the IDs of the cartels running a program"},
+   {"userspaceof", UserspaceofMain, "the userspace a world belongs to"},
+   {"vdu", VduMain, "disk usage of the in-memory root file system, per disk"},
+   {"lsof", LsofMain, "each cartel's open file descriptors and mappings"},
+   {"vdf", VdfMain, "size, use and free space of the tardisks and ramdisks"},
+   {"pkill", PkillMain, "signals the cartels whose command lines match a pattern"},
+   {"pgrep", PgrepMain, "the IDs of the cartels whose command lines match a pattern", 3},
+   {"uptime", UptimeMain, "time of day, time since boot and the load averages"},
 };
 
 constexpr std::string_view kOwnName = "orxkeltools";
@@ -80,6 +81,38 @@ bool IsCacheWord(const char *word) {
 
 void PrintCommandNames() {
    for (const Command &c : kCommands) std::fprintf(stderr, "   %s\n", c.name);
+}
+
+// The long usage text: on an unknown command word (standard error, the
+// names alone) and for --help (standard output, each name with what it
+// shows, then the words that stand in the place of a command).
+void LongUsage(std::FILE *out, const char *self, bool described) {
+   std::fprintf(out,
+                "usage: %s [options] [function] [arguments]\n"
+                "       or [function] [arguments]\n\n"
+                "Options:\n"
+                "   --cache, -c    Perform the operation on a given KEL cache file\n\n"
+                "Functions:\n",
+                self);
+   for (const Command &c : kCommands) {
+      if (described)
+         std::fprintf(out, "   %-13s %s\n", c.name, c.about);
+      else
+         std::fprintf(out, "   %s\n", c.name);
+   }
+   if (!described) return;
+   std::fprintf(out,
+                "\n"
+                "   --linux       read this Linux machine live, in the place of -c FILE\n"
+                "   --help        this text\n"
+                "   --version     the version, the tree signature and the build date\n");
+}
+
+// orxkeltools --version: what kelcache --version prints for the tools.
+int PrintVersion() {
+   std::printf("orxkeltools %s\ntree signature: %s\nbuild date: %s\n", ORXKEL_VERSION, ORXKEL_TREE_SIGNATURE,
+               ORXKEL_BUILD_DATE);
+   return 0;
 }
 
 [[noreturn]] void ShortUsage() {
@@ -192,6 +225,13 @@ int main(int argc, char **argv) {
 
    bool ownName = BaseName(argv[0]).substr(0, kOwnName.size()) == kOwnName;
 
+   // --help and --version under the own name answer before anything is read.
+   if (ownName && argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
+      LongUsage(stdout, argv[0], true);
+      return 0;
+   }
+   if (ownName && argc >= 2 && std::strcmp(argv[1], "--version") == 0) return PrintVersion();
+
    if (ownName && argc >= 3 && std::strcmp(argv[1], kLinuxWord) == 0) {
       // The Linux machine itself, live: "--linux" stands where "-c FILE"
       // would, and is dropped with the own name.
@@ -220,7 +260,9 @@ int main(int argc, char **argv) {
          argv += 3;
          InvokedWithCache = 1;
       } else {
-         OrxSyscall_Init(1, 0, 0);
+         // A simulator whose snapshot cannot be loaded has said which file
+         // and why; running on, every call would fail.
+         if (OrxSyscall_Init(1, 0, 0) == ORX_INIT_LOAD_FAILED) return 1;
          if (ownName && argc >= 2) {
             argc -= 1;
             argv += 1;
@@ -247,14 +289,7 @@ int main(int argc, char **argv) {
       return c.handler(argc, argv);
    }
 
-   std::fprintf(stderr,
-                "usage: %s [options] [function] [arguments]\n"
-                "       or [function] [arguments]\n\n"
-                "Options:\n"
-                "   --cache, -c    Perform the operation on a given KEL cache file\n\n"
-                "Functions:\n",
-                argv[0]);
-   PrintCommandNames();
+   LongUsage(stderr, argv[0], false);
    return 1;
 }
 #endif

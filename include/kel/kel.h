@@ -99,6 +99,11 @@ void KELData_Destroy(KELData *data);
 /* Where the tool runs. */
 int HostType_OSIsORX(void);
 int HostType_OSIsSimulator(void);
+/* Opens the live tree: 0 when there is one to read, ORX_INIT_NO_TREE when
+ * there is none (off the host, no simulator), ORX_INIT_LOAD_FAILED when the
+ * simulator's snapshot cannot be loaded (a message on standard error has
+ * said which file and why). */
+enum { ORX_INIT_NO_TREE = -1, ORX_INIT_LOAD_FAILED = -2 };
 int OrxSyscall_Init(int channel, int flags, int reserved);
 
 /* Read from a cache file (or a pipe, read whole) from now on.  Opening checks

@@ -106,11 +106,22 @@ def is_kernel_thread(pid):
     return fields is not None and len(fields) > 6 and int(fields[6]) & KERNEL_THREAD != 0
 
 
+def is_zombie(pid):
+    """Whether every task of the process has ended and waits for its parent:
+    such a process is only its parent's zombie child, no world."""
+    for tid in tasks(pid):
+        fields, _ = stat_fields(pid, tid)
+        if fields and fields[0] != b"Z":
+            return False
+    return True
+
+
 def user_tasks():
-    """The thread IDs of every user process now (kernel threads left out)."""
+    """The thread IDs of every user process now (kernel threads and
+    processes that are only zombies left out)."""
     tids = set()
     for pid in pids():
-        if not is_kernel_thread(pid):
+        if not is_kernel_thread(pid) and not is_zombie(pid):
             tids.update(tasks(pid))
     return tids
 
