@@ -9,6 +9,8 @@ our figure, the reference it is held against and the ratio:
   ps, ps -c -s -T, pidof, lsof         at 100,000 against 10,000 worlds
   halvex -v on the 100,000-world cache against the example host
   kelcache build / dump at 100,000     time, and peak memory against the JSON's size
+  kelcache dump of a 64 MiB text       that repeats all but its last byte, against
+                                       one that repeats nothing short
   vdu -a, 100,000 entries              against du -a (bench/vdu_walk.py)
   lspci with names                     against pciutils (bench/lspci_bench.sh)
   ps -J peak memory at 100,000 worlds
@@ -179,6 +181,21 @@ def main():
                     row(label, cpu, cpu100k[what], "the same, 100k worlds", unit="s ", goal=11)
                 row("  peak memory", rss / 1024, json_mb * 3, "3x the JSON (%.0f MB)" % json_mb,
                     unit="MB", goal=1)
+        # A content's pattern is found in one pass: a 64 MiB text that repeats
+        # one byte but for its last dumps as fast as one that repeats nothing
+        # short (it took six times as long while each period was tried).
+        n = 64 << 20
+        rnd = random.Random(3)
+        block = "".join(rnd.choice("abcdefgh \n") for _ in range(1 << 16))
+        dumps = {}
+        for name, text in (("near", "a" * (n - 1) + "b"), ("plain", (block * (n // len(block)))[:n])):
+            src, cache = os.path.join(tmp, name + ".json"), os.path.join(tmp, name + ".cache")
+            with open(src, "w") as f:
+                json.dump({"tree": {"system": {"bootOptionFiles": {"big.cfg": {"content": text}}}}}, f)
+            run([kelcache, "build", src, "-o", cache])
+            dumps[name] = [kelcache, "dump", cache]
+        ours, ref = side_by_side(dumps["near"], dumps["plain"], max(args.runs // 2, 1))
+        row("kelcache dump, 64 MiB near-repeat", ours, ref, "64 MiB repeating nothing short", unit="s ", goal=1.5)
         rss = max(run([tool, "-c", big, "ps", "-J"])[2] for _ in range(3))
         print("%-34s %10.1f MB  (cache file %.1f MB mapped)" % ("ps -J peak memory, 100k worlds", rss / 1024,
                                                                  os.path.getsize(big) / 1e6))

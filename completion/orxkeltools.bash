@@ -1,6 +1,7 @@
 # Bash completion for orxkeltools, its command links and kelcache.
 #
-#   orxkeltools [-c|--cache FILE] COMMAND [ARGUMENTS]
+#   orxkeltools [-c|--cache FILE | --linux] COMMAND [ARGUMENTS]
+#   orxkeltools --help | --version
 #   COMMAND [ARGUMENTS]                 (a link named after the command)
 #   kelcache build SNAPSHOT.json -o FILE | dump FILE | verify FILE | info FILE | --tool-build-date | ...
 #
@@ -112,7 +113,8 @@ _orxkeltools() {
         return
     fi
 
-    # The own name: an optional -c FILE or --cache FILE, then the command word.
+    # The own name: an optional -c FILE, --cache FILE or --linux (this
+    # machine, live), then the command word.
     local first=1
     if [[ ${COMP_WORDS[1]} == -c || ${COMP_WORDS[1]} == --cache ]] && ((cword > 1)); then
         if ((cword == 2)); then
@@ -120,10 +122,12 @@ _orxkeltools() {
             return
         fi
         first=3
+    elif [[ ${COMP_WORDS[1]} == --linux ]] && ((cword > 1)); then
+        first=2
     fi
     if ((cword == first)); then
         local words=$_orxkeltools_commands
-        ((first == 1)) && words="-c --cache $words"
+        ((first == 1)) && words="-c --cache --linux --help --version $words"
         mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")
         return 0
     fi

@@ -52,8 +52,11 @@ void CopyRecord(std::string_view stored, void *buf, uint32_t size);
 std::optional<std::string> TreeMeta(std::string_view name);
 // The snapshot ORXKEL_SIMULATOR names, or null when it names none.
 const char *SimulatorPath();
-// Whether the calls run against the simulator.
-bool InSimulator();
+// 0 when the tree source lets a process be signalled, else the errno that
+// refuses it (kel.cpp asks the source chosen at start-up).
+int TreeMaySignal(int32_t pid);
+// The simulator's rule for it (process.cpp).
+int SimulatorMaySignal(int32_t pid);
 // How many lookups the tree has answered in this process: lets tests show
 // that a command reads each entry once, however the cache is laid out.
 uint64_t TreeLookupCount();

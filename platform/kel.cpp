@@ -1,5 +1,5 @@
-// The KEL calls: node table, backends (none, cache file, simulator) and the
-// reads, listings, sets and data calls over them.
+// The KEL calls: node table, the tree sources (a cache file, the simulator,
+// the Linux machine) and the reads, listings, sets and data calls over them.
 #include <errno.h>
 #include <sys/stat.h>
 
@@ -12,6 +12,7 @@
 
 #include "cachefile.h"
 #include "internal.h"
+#include "linuxtree.h"
 #include "nodetable.h"
 #include "simulator.h"
 
@@ -24,6 +25,25 @@ extern "C" {
 #undef KEL_NODE_DEF
 
 namespace kelplat {
+
+// A tree source: how each call is answered once its arguments are checked.
+struct Source {
+   KEL_Status (*get)(const NodeInfo &node, const KEL_ParamList *keys, void *buf, uint32_t size);
+   KEL_Status (*set)(const NodeInfo &node, const KEL_ParamList *keys, const KEL_ParamList *input, void *buf,
+                     uint32_t size);
+   KEL_Status (*list)(const NodeInfo &node, const KEL_ParamList *keys, KEL_ParamList **list);
+   // A data entry: its read status, chunk limit and content.
+   KEL_Status (*data)(const NodeInfo &node, const KEL_ParamList *keys, uint32_t *readStatus, uint32_t *chunkLimit,
+                      std::string_view *content);
+   int (*lstat)(const char *path, struct stat *st);
+   // 0 when a process may be signalled, else the errno that refuses it;
+   // null: any process may.
+   int (*maySignal)(int32_t pid);
+   // Live from a snapshot: one that could not be loaded has no kernel to
+   // match, and the signature check fails.
+   bool liveSnapshot;
+};
+extern const Source kStored, kSimulator, kLinux;
 
 namespace {
 
@@ -55,11 +75,13 @@ struct ToolSig {
 };
 constexpr ToolSig kToolSig;
 
-enum class Backend { None, Cache, Simulator };
 
-// The tree the calls read: chosen once by KEL_UseCache or OrxSyscall_Init.
+// The tree the calls read: chosen once by KEL_UseCache, KEL_UseLinux or
+// OrxSyscall_Init.  Until then, and for a cache that could not be opened,
+// the stored source with nothing loaded: every call answers "KEL tree not
+// available".
 struct Tree {
-   Backend backend = Backend::None;
+   const Source *source = &kStored;
    bool loaded = false;
    CacheReader reader;
    // The file the reader reads, for KEL_TreeFault.
@@ -156,7 +178,10 @@ std::optional<std::string> TreeMeta(std::string_view name) {
    return std::string(hit.data);
 }
 
-bool InSimulator() { return TheTree().backend == Backend::Simulator; }
+int TreeMaySignal(int32_t pid) {
+   const Source &source = *TheTree().source;
+   return source.maySignal != nullptr ? source.maySignal(pid) : 0;
+}
 
 const char *SimulatorPath() {
    const char *path = std::getenv("ORXKEL_SIMULATOR");
@@ -222,33 +247,117 @@ static KEL_Status ListFromStored(std::string_view bytes, KEL_ParamList **list) {
    return KEL_STATUS_OK;
 }
 
+// Splits a stored data entry into its read status, chunk limit and content.
+static KEL_Status StoredData(const NodeInfo &node, const KEL_ParamList *keys, uint32_t *readStatus,
+                             uint32_t *chunkLimit, std::string_view *content) {
+   KEL_Status status;
+   CacheHit hit;
+   if (!TreeLookup(Op::Data, node.number, keys, &hit, &status)) return status;
+   if (hit.status != KEL_STATUS_OK) return hit.status;
+   if (hit.data.size() < 8) return Undecodable();
+   const auto *p = reinterpret_cast<const uint8_t *>(hit.data.data());
+   *readStatus = LoadU32(p);
+   *chunkLimit = LoadU32(p + 4);
+   *content = hit.data.substr(8);
+   return KEL_STATUS_OK;
+}
+
+// --- The stored tree: a cache file (or nothing loaded) -----------------------
+
+static KEL_Status StoredGet(const NodeInfo &node, const KEL_ParamList *keys, void *buf, uint32_t size) {
+   KEL_Status status;
+   CacheHit hit;
+   if (!TreeLookup(Op::Get, node.number, keys, &hit, &status)) return status;
+   if (hit.status != KEL_STATUS_OK) return hit.status;
+   CopyRecord(hit.data, buf, size);
+   return KEL_STATUS_OK;
+}
+
+// A stored answer wins, so that a snapshot can make any set fail; a tree
+// that stores none is read only.
+static KEL_Status StoredSet(const NodeInfo &node, const KEL_ParamList *keys, const KEL_ParamList *, void *,
+                            uint32_t) {
+   KEL_Status status;
+   CacheHit hit;
+   if (TreeLookup(Op::Set, node.number, keys, &hit, &status)) return hit.status;
+   return status == KEL_STATUS_NOT_FOUND ? KEL_Status(KEL_STATUS_READ_ONLY) : status;
+}
+
+static KEL_Status StoredList(const NodeInfo &node, const KEL_ParamList *keys, KEL_ParamList **list) {
+   KEL_Status status;
+   CacheHit hit;
+   if (!TreeLookup(Op::List, node.number, keys, &hit, &status)) return status;
+   if (hit.status != KEL_STATUS_OK) return hit.status;
+   return ListFromStored(hit.data, list);
+}
+
+// --- The simulator: the stored tree, with a clock it can set and the ---------
+// --- in-memory root file system mapped onto a real directory ---------------
+
+static KEL_Status SimGet(const NodeInfo &node, const KEL_ParamList *keys, void *buf, uint32_t size) {
+   KEL_Status status;
+   if (SimulatorClock(node, buf, size, &status)) return status;
+   // A record stored in the snapshot wins; the simulator answers the rest.
+   status = StoredGet(node, keys, buf, size);
+   return status == KEL_STATUS_NOT_FOUND ? SimulatorInodeStats(node, keys, buf, size) : status;
+}
+
+static KEL_Status SimSet(const NodeInfo &node, const KEL_ParamList *keys, const KEL_ParamList *input, void *buf,
+                         uint32_t size) {
+   KEL_Status status;
+   CacheHit hit;
+   if (TreeLookup(Op::Set, node.number, keys, &hit, &status)) return hit.status;
+   if (status != KEL_STATUS_NOT_FOUND) return status;
+   return SimulatorSet(node, input, buf, size);
+}
+
+// --- The Linux machine (linuxtree.cpp): never set, no data -------------------
+
+static KEL_Status ReadOnly(const NodeInfo &, const KEL_ParamList *, const KEL_ParamList *, void *, uint32_t) {
+   return KEL_STATUS_READ_ONLY;
+}
+
+static KEL_Status NoData(const NodeInfo &, const KEL_ParamList *, uint32_t *, uint32_t *, std::string_view *) {
+   return KEL_STATUS_NOT_FOUND;
+}
+
+const Source kStored{StoredGet, StoredSet, StoredList, StoredData, lstat, nullptr, false};
+const Source kSimulator{SimGet, SimSet, StoredList, StoredData, SimulatorLstat, SimulatorMaySignal, true};
+const Source kLinux{LinuxGet, ReadOnly, LinuxList, NoData, LinuxLstat, nullptr, false};
+
+// ORXKEL_LINUX=1 asks for the Linux machine as the live tree.
+static bool LinuxAsked() {
+   const char *linux = std::getenv("ORXKEL_LINUX");
+   return linux != nullptr && std::strcmp(linux, "1") == 0;
+}
+
 }  // namespace kelplat
 
 extern "C" {
 
 int HostType_OSIsORX(void) { return 0; }
 
-int HostType_OSIsSimulator(void) { return SimulatorPath() != nullptr; }
+// Live mode off the host: the Linux machine itself, or the simulator.
+int HostType_OSIsSimulator(void) { return LinuxAsked() || SimulatorPath() != nullptr; }
 
 int OrxSyscall_Init(int channel, int flags, int reserved) {
    (void)channel;
    (void)flags;
    (void)reserved;
    Tree &t = TheTree();
+   if (LinuxAsked()) return KEL_UseLinux() == KEL_STATUS_OK ? 0 : ORX_INIT_NO_TREE;
    const char *path = SimulatorPath();
-   if (path == nullptr) return -1;
-   t.backend = Backend::Simulator;
+   if (path == nullptr) return ORX_INIT_NO_TREE;
+   t.source = &kSimulator;
    DefaultChangedExit(path);
    KEL_Status status = NoThrow([&] {
       t.path = path;
       return t.reader.Open(path, kCacheQuickOpen);
    });
    t.loaded = status == KEL_STATUS_OK;
-   // The signature check that follows can only say "unavailable": this line
-   // says which file and why.
-   if (!t.loaded)
-      std::fprintf(stderr, "Couldn't load simulator snapshot %s: %s\n", path, ORX_ReturnStatusToString(status));
-   return t.loaded ? 0 : -1;
+   if (t.loaded) return 0;
+   std::fprintf(stderr, "Couldn't load simulator snapshot %s: %s\n", path, ORX_ReturnStatusToString(status));
+   return ORX_INIT_LOAD_FAILED;
 }
 
 KEL_Status KEL_UseCache(const char *path, int flags) {
@@ -260,7 +369,7 @@ KEL_Status KEL_UseCache(const char *path, int flags) {
       return t.reader.Open(path, (flags & KEL_CACHE_NO_CHECKSUM) | kCacheQuickOpen);
    });
    t.loaded = status == KEL_STATUS_OK;
-   t.backend = t.loaded ? Backend::Cache : Backend::None;
+   t.source = &kStored;
    return status;
 }
 
@@ -274,6 +383,13 @@ KEL_Status KEL_TreeFault(const char **path) {
    return t.loaded ? t.reader.Fault() : KEL_Status(KEL_STATUS_OK);
 }
 
+KEL_Status KEL_UseLinux(void) {
+   Tree &t = TheTree();
+   t.loaded = false;
+   t.source = &kLinux;
+   return KEL_STATUS_OK;
+}
+
 int KEL_CheckSig(char *buf, size_t len, const char **mine) {
    Tree &t = TheTree();
    if (mine != nullptr) *mine = ToolBuildDate();
@@ -285,8 +401,7 @@ int KEL_CheckSig(char *buf, size_t len, const char **mine) {
       if (!raw.empty()) std::memcpy(stored, raw.data(), raw.size());
       date = {stored, raw.size()};
       mismatch = !std::equal(ToolSignature().begin(), ToolSignature().end(), t.reader.Signature().begin());
-   } else if (t.backend == Backend::Simulator) {
-      // A simulator whose snapshot cannot be read has no kernel to match.
+   } else if (t.source->liveSnapshot) {
       date = "unavailable";
       mismatch = 1;
    }
@@ -303,25 +418,7 @@ KEL_Status KEL_Get(KEL_Node node, const KEL_ParamList *keys, void *buf, uint32_t
    if (info == nullptr) return KEL_STATUS_INVALID_NODE;
    if (buf == nullptr && size > 0) return KEL_STATUS_BAD_PARAM;
    if (KeyCount(keys) != info->levels) return KEL_STATUS_BAD_KEY_COUNT;
-   KEL_Status status;
-   if (InSimulator()) {
-      bool answered = false;
-      KEL_Status thrown = NoThrow([&] {
-         answered = SimulatorClock(*info, buf, size, &status);
-         return KEL_STATUS_OK;
-      });
-      if (thrown != KEL_STATUS_OK) return thrown;
-      if (answered) return status;
-   }
-   CacheHit hit;
-   if (!TreeLookup(Op::Get, node, keys, &hit, &status)) {
-      // A record stored in the snapshot wins; the simulator answers the rest.
-      if (status == KEL_STATUS_NOT_FOUND && InSimulator()) return NoThrow([&] { return SimulatorInodeStats(*info, keys, buf, size); });
-      return status;
-   }
-   if (hit.status != KEL_STATUS_OK) return hit.status;
-   CopyRecord(hit.data, buf, size);
-   return KEL_STATUS_OK;
+   return NoThrow([&] { return TheTree().source->get(*info, keys, buf, size); });
 }
 
 KEL_Status KEL_Set(KEL_Node node, const KEL_ParamList *keys, const KEL_ParamList *input, void *buf,
@@ -330,13 +427,7 @@ KEL_Status KEL_Set(KEL_Node node, const KEL_ParamList *keys, const KEL_ParamList
    if (info == nullptr) return KEL_STATUS_INVALID_NODE;
    if (KeyCount(keys) != info->levels) return KEL_STATUS_BAD_KEY_COUNT;
    if (!(info->flags & KEL_NF_SET)) return KEL_STATUS_NOT_SUPPORTED;
-   // A stored answer wins, so that a snapshot can make any set fail.
-   KEL_Status status;
-   CacheHit hit;
-   if (TreeLookup(Op::Set, node, keys, &hit, &status)) return hit.status;
-   if (status != KEL_STATUS_NOT_FOUND) return status;
-   if (!InSimulator()) return KEL_STATUS_READ_ONLY;
-   return NoThrow([&] { return SimulatorSet(*info, input, buf, size); });
+   return NoThrow([&] { return TheTree().source->set(*info, keys, input, buf, size); });
 }
 
 KEL_Status KEL_GetInstanceListAlloc(KEL_Node node, const KEL_ParamList *keys, KEL_ParamList **list) {
@@ -345,11 +436,7 @@ KEL_Status KEL_GetInstanceListAlloc(KEL_Node node, const KEL_ParamList *keys, KE
    if (list == nullptr) return KEL_STATUS_BAD_PARAM;
    if (!EndsWithLevel(info->path)) return KEL_STATUS_NOT_A_LIST;
    if (KeyCount(keys) + 1 != info->levels) return KEL_STATUS_BAD_KEY_COUNT;
-   KEL_Status status;
-   CacheHit hit;
-   if (!TreeLookup(Op::List, node, keys, &hit, &status)) return status;
-   if (hit.status != KEL_STATUS_OK) return hit.status;
-   return NoThrow([&] { return ListFromStored(hit.data, list); });
+   return NoThrow([&] { return TheTree().source->list(*info, keys, list); });
 }
 
 KEL_Status KEL_GetInstanceListAllocHint(KEL_Node node, const KEL_ParamList *keys, uint32_t hint,
@@ -358,23 +445,14 @@ KEL_Status KEL_GetInstanceListAllocHint(KEL_Node node, const KEL_ParamList *keys
    return KEL_GetInstanceListAlloc(node, keys, list);
 }
 
-// Splits a stored data entry into its read status, chunk limit and content.
+// The data entry of a node that answers the data calls.
 static KEL_Status LookupData(KEL_Node node, const KEL_ParamList *keys, uint32_t *readStatus,
                              uint32_t *chunkLimit, std::string_view *content) {
    const NodeInfo *info = FindNode(node);
    if (info == nullptr) return KEL_STATUS_INVALID_NODE;
    if (!(info->flags & KEL_NF_DATA)) return KEL_STATUS_NOT_SUPPORTED;
    if (KeyCount(keys) != info->levels) return KEL_STATUS_BAD_KEY_COUNT;
-   KEL_Status status;
-   CacheHit hit;
-   if (!TreeLookup(Op::Data, node, keys, &hit, &status)) return status;
-   if (hit.status != KEL_STATUS_OK) return hit.status;
-   if (hit.data.size() < 8) return Undecodable();
-   const auto *p = reinterpret_cast<const uint8_t *>(hit.data.data());
-   *readStatus = LoadU32(p);
-   *chunkLimit = LoadU32(p + 4);
-   *content = hit.data.substr(8);
-   return KEL_STATUS_OK;
+   return NoThrow([&] { return TheTree().source->data(*info, keys, readStatus, chunkLimit, content); });
 }
 
 KEL_Status KEL_GetDataLength(KEL_Node node, const KEL_ParamList *keys, uint32_t *length) {
@@ -404,9 +482,8 @@ KEL_Status KEL_SetData(KEL_Node node, const KEL_ParamList *keys, const KELData *
 }
 
 int OrxFs_Lstat(const char *path, struct stat *st) {
-   if (!InSimulator()) return lstat(path, st);
    try {
-      return SimulatorLstat(path, st);
+      return TheTree().source->lstat(path, st);
    } catch (const std::exception &) {  // out of memory, as lstat reports it
       errno = ENOMEM;
       return -1;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -35,13 +36,31 @@ int RecordSignal(const char *path, int32_t pid, int signal) {
    return 0;
 }
 
+// Whether the person running the tool lets the simulator signal any
+// process: ORXKEL_SIGNAL_ANY=1 in the environment.  A snapshot cannot: one
+// received from elsewhere could name any local process.  Its
+// "signalAnyProcess" setting is therefore ignored, and said so once.
+bool SignalAnyProcess() {
+   const char *any = std::getenv("ORXKEL_SIGNAL_ANY");
+   if (any != nullptr && std::strcmp(any, "1") == 0) return true;
+   static bool warned = false;
+   std::optional<std::string> setting = kelplat::TreeMeta("signal.any");
+   if (!warned && setting && *setting == "1") {
+      warned = true;
+      std::fputs("Warning: the snapshot's \"signalAnyProcess\" setting is ignored; only ORXKEL_SIGNAL_ANY=1 in "
+                 "the environment lets the simulator signal processes whose command lines differ from the "
+                 "snapshot's\n",
+                 stderr);
+   }
+   return false;
+}
+
 // In the simulator a cartel ID is a process ID of this machine, but the
 // snapshot may come from another one: a process is signalled only when its
 // command line here, made as a capture makes it, is the cartel's command
-// line in the snapshot.  A snapshot's "signalAnyProcess" setting lifts this.
-bool SimulatorMaySignal(int32_t pid) {
-   std::optional<std::string> any = kelplat::TreeMeta("signal.any");
-   if (any && *any == "1") return true;
+// line in the snapshot, unless the environment lifts this.
+bool CommandLinesAgree(int32_t pid) {
+   if (SignalAnyProcess()) return true;
    KEL_ParamList *keys = KEL_ParamListCreate(1, 1);
    if (keys == nullptr) return false;
    char stored[kCmdlineSize] = "";
@@ -55,20 +74,20 @@ bool SimulatorMaySignal(int32_t pid) {
 
 }  // namespace
 
+int kelplat::SimulatorMaySignal(int32_t pid) {
+   // No exception leaves the call: memory running out refuses the signal.
+   try {
+      return CommandLinesAgree(pid) ? 0 : ESRCH;
+   } catch (const std::bad_alloc &) {
+      return ENOMEM;
+   }
+}
+
 extern "C" int OrxProc_Signal(int32_t pid, int signal) {
-   if (kelplat::InSimulator()) {
-      // No exception leaves the call: memory running out refuses the signal.
-      bool may = false;
-      try {
-         may = SimulatorMaySignal(pid);
-      } catch (const std::bad_alloc &) {
-         errno = ENOMEM;
-         return -1;
-      }
-      if (!may) {
-         errno = ESRCH;
-         return -1;
-      }
+   // The tree source may refuse (the simulator's snapshot is not this machine).
+   if (int refused = kelplat::TreeMaySignal(pid)) {
+      errno = refused;
+      return -1;
    }
    // Tests set the variable so that no process is ever signalled.
    if (const char *record = std::getenv("ORXKEL_SIGNAL_RECORD")) return RecordSignal(record, pid, signal);

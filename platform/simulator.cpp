@@ -20,6 +20,7 @@
 #include "internal.h"
 #include "kel/corafsrecords.h"
 #include "kel/sysinforecords.h"
+#include "replacefile.h"
 
 namespace kelplat {
 
@@ -27,25 +28,28 @@ namespace {
 
 // --- Real-time clock -------------------------------------------------------
 // The clock lives in a file beside the snapshot ("<snapshot>.rtc", the
-// clock's record), so that a set is seen by the next run.
+// clock's record), so that a set is seen by the next run.  It is read only
+// when it is a regular file (opening never waits, so a FIFO there is passed
+// over at once), and written as kelcache writes its files: whole, through a
+// new temporary beside it.
 
 std::string RtcPath() { return std::string(SimulatorPath()) + ".rtc"; }
 
 bool ReadRtc(uint8_t *record) {
-   int fd = open(RtcPath().c_str(), O_RDONLY | O_CLOEXEC);
+   int fd = open(RtcPath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
    if (fd < 0) return false;
-   ssize_t n = read(fd, record, rtc::kSize);
+   struct stat st;
+   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read(fd, record, rtc::kSize) == ssize_t(rtc::kSize);
    close(fd);
-   return n == ssize_t(rtc::kSize);
+   return ok;
 }
 
 bool WriteRtc(const uint8_t *record) {
-   std::string path = RtcPath(), tmp = path + ".tmp";
-   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-   if (fd < 0) return false;
-   bool ok = write(fd, record, rtc::kSize) == ssize_t(rtc::kSize);
-   ok = close(fd) == 0 && ok;
-   return ok && rename(tmp.c_str(), path.c_str()) == 0;
+   FileReplacement file;
+   std::string problem;
+   if (!file.Begin(RtcPath(), FileMode::Kept, &problem)) return false;
+   if (write(file.fd(), record, rtc::kSize) != ssize_t(rtc::kSize)) return false;
+   return file.Commit(&problem);
 }
 
 bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -215,7 +219,9 @@ Corafs &TheCorafs() {
       fs.built = true;
       std::optional<std::string> root = TreeMeta("corafs.root");
       if (std::optional<std::string> rules = TreeMeta("corafs.rules")) fs.rules = ParseRules(*rules);
-      if (root && !root->empty()) OpenRoot(fs, *root);
+      // A root with a NUL names no directory (the system would take the
+      // part before it).
+      if (root && !root->empty() && root->find('\0') == std::string::npos) OpenRoot(fs, *root);
    }
    return fs;
 }

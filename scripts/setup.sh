@@ -1,12 +1,14 @@
 #!/bin/sh
-# Installs what building and testing orxkeltools needs, from Debian's packages.
+# Installs what building and testing orxkeltools needs, from Debian's packages
+# (procps, pciutils and lsof are the Linux peers the tests and bench/live.py
+# compare with; util-linux gives the tests setpriv and unshare).
 # Safe to run again: packages already present are left alone.
 # The 32-bit build needs the multilib compilers and, through multiarch, the
 # i386 GoogleTest libraries (a static library without other i386 packages).
 set -eu
 packages="g++ g++-multilib clang libclang-rt-14-dev cmake ninja-build make python3 googletest libgtest-dev
 libgtest-dev:i386 libbenchmark-dev nlohmann-json3-dev hwdata pciutils coreutils hyperfine qemu-user-static
-groff-base man-db dpkg-dev"
+groff-base man-db dpkg-dev lintian procps lsof util-linux"
 export DEBIAN_FRONTEND=noninteractive
 updated=""
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

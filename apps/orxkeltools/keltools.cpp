@@ -1,9 +1,10 @@
 // orxkeltools: start-up, the command table and the common services.
 //
-// Start-up decides between live and cache mode, runs the signature check,
-// then hands the (re-based) command line to the command named by the base
-// name of argv[0].
+// Start-up decides between live and cache mode (or the Linux machine itself,
+// live, with --linux), runs the signature check, then hands the (re-based)
+// command line to the command named by the base name of argv[0].
 #include "keltools.h"
+#include "showtext.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -34,30 +35,34 @@ namespace {
 struct Command {
    const char *name;
    int (*handler)(int argc, char **argv);
+   const char *about;      // what it shows, for --help
    int failureStatus = 1;  // the exit status of a failed run (pgrep's 1 means "no match")
 };
 
 // Both command listings print the names in this order.
 constexpr Command kCommands[] = {
-   {"lspci", ListPCI},
-   {"ps", PsMain},
-   {"hwclock", HwclockMain},
-   {"halvex", HalvexMain},
-   {"irqinfo", InterruptInfo},
-   {"bootOption", BootOptionMain},
-   {"amldump", AmldumpMain},
-   {"pci-info", PciInfoMain},
-   {"pidof", PidofMain},
-   {"userspaceof", UserspaceofMain},
-   {"vdu", VduMain},
-   {"lsof", LsofMain},
-   {"vdf", VdfMain},
-   {"pkill", PkillMain},
-   {"pgrep", PgrepMain, 3},
-   {"uptime", UptimeMain},
+   {"lspci", ListPCI, "PCI functions and their names; -v more, -p routing, modules"},
+   {"ps", PsMain, "worlds (threads) and cartels (processes); -J as trees"},
+   {"hwclock", HwclockMain, "the hardware clock (UTC); -t and -d set it"},
+   {"halvex", HalvexMain, "the kernel's product name, version, build and release level"},
+   {"irqinfo", InterruptInfo, "interrupts: how often each fired per CPU, and their devices"},
+   {"bootOption", BootOptionMain, "how the host was booted: switches, options, modules, files"},
+   {"amldump", AmldumpMain, "writes each ACPI table to SIGNATURE.aml in the current folder"},
+   {"pci-info", PciInfoMain, "one PCI function's IRQ, slot or raw configuration bytes"},
+   {"pidof", PidofMain, "the IDs of the cartels running a program"},
+   {"userspaceof", UserspaceofMain, "the userspace a world belongs to"},
+   {"vdu", VduMain, "disk usage of the in-memory root file system, per disk"},
+   {"lsof", LsofMain, "each cartel's open file descriptors and mappings"},
+   {"vdf", VdfMain, "size, use and free space of the tardisks and ramdisks"},
+   {"pkill", PkillMain, "signals the cartels whose command lines match a pattern"},
+   {"pgrep", PgrepMain, "the IDs of the cartels whose command lines match a pattern", 3},
+   {"uptime", UptimeMain, "time of day, time since boot and the load averages"},
 };
 
 constexpr std::string_view kOwnName = "orxkeltools";
+// Under the own name, the first argument that makes the run read the Linux
+// machine itself, live (ORXKEL_LINUX=1 does the same for every name).
+constexpr char kLinuxWord[] = "--linux";
 
 // POSIX basename without touching the argument: trailing slashes are
 // ignored, "/" stays "/" and the empty text becomes ".".
@@ -76,6 +81,38 @@ bool IsCacheWord(const char *word) {
 
 void PrintCommandNames() {
    for (const Command &c : kCommands) std::fprintf(stderr, "   %s\n", c.name);
+}
+
+// The long usage text: on an unknown command word (standard error, the
+// names alone) and for --help (standard output, each name with what it
+// shows, then the words that stand in the place of a command).
+void LongUsage(std::FILE *out, const char *self, bool described) {
+   std::fprintf(out,
+                "usage: %s [options] [function] [arguments]\n"
+                "       or [function] [arguments]\n\n"
+                "Options:\n"
+                "   --cache, -c    Perform the operation on a given KEL cache file\n\n"
+                "Functions:\n",
+                self);
+   for (const Command &c : kCommands) {
+      if (described)
+         std::fprintf(out, "   %-13s %s\n", c.name, c.about);
+      else
+         std::fprintf(out, "   %s\n", c.name);
+   }
+   if (!described) return;
+   std::fprintf(out,
+                "\n"
+                "   --linux       read this Linux machine live, in the place of -c FILE\n"
+                "   --help        this text\n"
+                "   --version     the version, the tree signature and the build date\n");
+}
+
+// orxkeltools --version: what kelcache --version prints for the tools.
+int PrintVersion() {
+   std::printf("orxkeltools %s\ntree signature: %s\nbuild date: %s\n", ORXKEL_VERSION, ORXKEL_TREE_SIGNATURE,
+               ORXKEL_BUILD_DATE);
+   return 0;
 }
 
 [[noreturn]] void ShortUsage() {
@@ -198,45 +235,68 @@ int AddParamToList(const KEL_Param *param, KEL_ParamList *list) {
 #ifndef ORXKEL_NO_MAIN
 int main(int argc, char **argv) {
    OpenMissingStandardDescriptors();
+   // Into a file or a pipe, output leaves in large pieces: a long listing
+   // costs few writes.  A terminal keeps its lines.
+   static char outputBuffer[1 << 16];
+   if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
    std::atexit(CheckOutputAtExit);
    if (argc < 1 || argv[0] == nullptr) ShortUsage();
 
    bool ownName = BaseName(argv[0]).substr(0, kOwnName.size()) == kOwnName;
 
-   if (!HostType_OSIsORX() && !HostType_OSIsSimulator()) {
-      // An ordinary machine has no kernel to read: a cache file is required.
-      if (argc < 4) ShortUsage();
-      if (!IsCacheWord(argv[1])) {
-         std::fputs("error: must be invoked with cache when not on Nerio\n", stderr);
-         std::exit(1);
-      }
+   // --help and --version under the own name answer before anything is read.
+   if (ownName && argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
+      LongUsage(stdout, argv[0], true);
+      return 0;
    }
+   if (ownName && argc >= 2 && std::strcmp(argv[1], "--version") == 0) return PrintVersion();
 
-   if (ownName && argc >= 4 && IsCacheWord(argv[1])) {
-      KEL_Status status = KEL_UseCache(argv[2], 0);
-      if (status != KEL_STATUS_OK) {
-         std::fprintf(stderr, "Couldn't use specifed cache file %s: %s\n", argv[2],
-                      ORX_ReturnStatusToString(status));
-         return 1;
-      }
-      argc -= 3;
-      argv += 3;
-      InvokedWithCache = 1;
-   } else {
-      OrxSyscall_Init(1, 0, 0);
-      if (ownName && argc >= 2) {
-         argc -= 1;
-         argv += 1;
-      }
+   if (ownName && argc >= 3 && std::strcmp(argv[1], kLinuxWord) == 0) {
+      // The Linux machine itself, live: "--linux" stands where "-c FILE"
+      // would, and is dropped with the own name.
+      KEL_UseLinux();
+      argc -= 2;
+      argv += 2;
       InvokedWithCache = 0;
+   } else {
+      if (!HostType_OSIsORX() && !HostType_OSIsSimulator()) {
+         // An ordinary machine has no kernel to read: a cache file is required.
+         if (argc < 4) ShortUsage();
+         if (!IsCacheWord(argv[1])) {
+            std::fputs("error: must be invoked with cache when not on Nerio\n", stderr);
+            std::exit(1);
+         }
+      }
+
+      if (ownName && argc >= 4 && IsCacheWord(argv[1])) {
+         KEL_Status status = KEL_UseCache(argv[2], 0);
+         if (status != KEL_STATUS_OK) {
+            std::fprintf(stderr, "Couldn't use specifed cache file %s: %s\n", argv[2],
+                         ORX_ReturnStatusToString(status));
+            return 1;
+         }
+         argc -= 3;
+         argv += 3;
+         InvokedWithCache = 1;
+      } else {
+         // A simulator whose snapshot cannot be loaded has said which file
+         // and why; running on, every call would fail.
+         if (OrxSyscall_Init(1, 0, 0) == ORX_INIT_LOAD_FAILED) return 1;
+         if (ownName && argc >= 2) {
+            argc -= 1;
+            argv += 1;
+         }
+         InvokedWithCache = 0;
+      }
    }
 
    char kernelDate[21];
    const char *myDate = "";
    if (KEL_CheckSig(kernelDate, sizeof kernelDate, &myDate) != 0) {
       kernelDate[20] = '\0';
+      // The kernel's build date comes from the tree: shown, never raw.
       std::fprintf(stderr, "error: md5 signature mismatch with running orvik built on %s (my build date: %s)\n",
-                   kernelDate, myDate);
+                   ShownText<sizeof kernelDate - 1>(kernelDate).c_str(), myDate);
       std::exit(1);
    }
 
@@ -253,14 +313,7 @@ int main(int argc, char **argv) {
       return c.handler(argc, argv);
    }
 
-   std::fprintf(stderr,
-                "usage: %s [options] [function] [arguments]\n"
-                "       or [function] [arguments]\n\n"
-                "Options:\n"
-                "   --cache, -c    Perform the operation on a given KEL cache file\n\n"
-                "Functions:\n",
-                argv[0]);
-   PrintCommandNames();
+   LongUsage(stderr, argv[0], false);
    return 1;
 }
 #endif

@@ -100,6 +100,11 @@ void KELData_Destroy(KELData *data);
 /* Where the tool runs. */
 int HostType_OSIsORX(void);
 int HostType_OSIsSimulator(void);
+/* Opens the live tree: 0 when there is one to read, ORX_INIT_NO_TREE when
+ * there is none (off the host, no simulator), ORX_INIT_LOAD_FAILED when the
+ * simulator's snapshot cannot be loaded (a message on standard error has
+ * said which file and why). */
+enum { ORX_INIT_NO_TREE = -1, ORX_INIT_LOAD_FAILED = -2 };
 int OrxSyscall_Init(int channel, int flags, int reserved);
 
 /* Read from a cache file (or a pipe, read whole) from now on.  Opening checks
@@ -109,6 +114,11 @@ int OrxSyscall_Init(int channel, int flags, int reserved);
  * checks the whole-file checksum). */
 enum { KEL_CACHE_NO_CHECKSUM = 1 };
 KEL_Status KEL_UseCache(const char *path, int flags);
+
+/* Read the Linux machine the tool runs on from now on, live, call by call,
+ * through the mapping of docs/capture.md.  Such a tree is never set
+ * (KEL_Set answers KEL_STATUS_READ_ONLY) and has no signature to check. */
+KEL_Status KEL_UseLinux(void);
 
 /*
  * Damage met in the tree's file (the cache file, or the simulator's snapshot)

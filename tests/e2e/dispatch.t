@@ -281,14 +281,13 @@ run: -c @OLD halvex -v
 exit: 1
 --- stderr
 Couldn't use specifed cache file @TMP/old.cache: Unsupported cache file version
-=== case a simulator whose snapshot cannot be loaded names it before the signature message
+=== case a simulator whose snapshot cannot be loaded: one message names it and why
 mode: plain
 env: ORXKEL_SIMULATOR=@TMP/missing.cache
 run: halvex -v
 exit: 1
 --- stderr
 Couldn't load simulator snapshot @TMP/missing.cache: No such file
-error: md5 signature mismatch with running orvik built on unavailable (my build date: @BUILD_DATE)
 === case a simulator given a JSON snapshot says so
 snapshot: tiny
 mode: plain
@@ -297,7 +296,6 @@ run: halvex -v
 exit: 1
 --- stderr
 Couldn't load simulator snapshot @CACHE.json: A JSON snapshot, not a cache file (build one with: kelcache build SNAPSHOT -o FILE)
-error: md5 signature mismatch with running orvik built on unavailable (my build date: @BUILD_DATE)
 === case a damaged data byte passes opening and kelcache verify finds it
 snapshot: tiny
 exe: kelcache
@@ -308,3 +306,70 @@ check: ! @BIN/kelcache dump @BAD 2>/dev/null
 exit: 1
 --- stderr
 kelcache: @TMP/bad.cache: Corrupt cache file
+=== case --help: the long usage on standard output, each command with what it shows
+mode: plain
+run: --help
+exit: 0
+--- stdout
+usage: orxkeltools [options] [function] [arguments]
+       or [function] [arguments]
+
+Options:
+   --cache, -c    Perform the operation on a given KEL cache file
+
+Functions:
+   lspci         PCI functions and their names; -v more, -p routing, modules
+   ps            worlds (threads) and cartels (processes); -J as trees
+   hwclock       the hardware clock (UTC); -t and -d set it
+   halvex        the kernel's product name, version, build and release level
+   irqinfo       interrupts: how often each fired per CPU, and their devices
+   bootOption    how the host was booted: switches, options, modules, files
+   amldump       writes each ACPI table to SIGNATURE.aml in the current folder
+   pci-info      one PCI function's IRQ, slot or raw configuration bytes
+   pidof         the IDs of the cartels running a program
+   userspaceof   the userspace a world belongs to
+   vdu           disk usage of the in-memory root file system, per disk
+   lsof          each cartel's open file descriptors and mappings
+   vdf           size, use and free space of the tardisks and ramdisks
+   pkill         signals the cartels whose command lines match a pattern
+   pgrep         the IDs of the cartels whose command lines match a pattern
+   uptime        time of day, time since boot and the load averages
+
+   --linux       read this Linux machine live, in the place of -c FILE
+   --help        this text
+   --version     the version, the tree signature and the build date
+=== case --help stands only first: after a cache word it is a command word like any other
+snapshot: tiny
+run: --help
+exit: 1
+--- stderr
+usage: --help [options] [function] [arguments]
+       or [function] [arguments]
+
+Options:
+   --cache, -c    Perform the operation on a given KEL cache file
+
+Functions:
+   lspci
+   ps
+   hwclock
+   halvex
+   irqinfo
+   bootOption
+   amldump
+   pci-info
+   pidof
+   userspaceof
+   vdu
+   lsof
+   vdf
+   pkill
+   pgrep
+   uptime
+=== case --version: the version, and the tree signature and build date as kelcache gives them
+mode: plain
+run: --version
+check: test "$(@BIN/orxkeltools --version | tail -n 2)" = "$(@BIN/kelcache --version | tail -n 2)"
+check: @BIN/orxkeltools --version | head -n 1 | grep -qx 'orxkeltools [0-9][0-9.]*'
+exit: 0
+--- stdout (any)

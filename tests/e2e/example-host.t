@@ -5,20 +5,18 @@ pkill, vdu and bootOption -c/-C need live mode and run through the simulator.
 pkill runs with the recording mode, since the example's cartel IDs are made
 up: the signals land in @TMP/sig and no process is signalled.  The example's
 command lines are invented, so the simulator signals none of its cartels
-unless a snapshot allows any process (example-any).  vdu walks a copy
-of examples/corafs made next to the cache, where the example's relative
-corafsRoot ("corafs") points; the cases name their paths from the case's
-folder, so the root is the same whether it is taken relative to the snapshot
-or to the working folder.  readdir order is the file system's, so the cases
-print only directories whose report does not depend on it, and the whole
-root's report is sorted.
+unless the environment allows any process (ORXKEL_SIGNAL_ANY=1).  vdu walks
+a copy of examples/corafs made next to the cache, where the example's
+relative corafsRoot ("corafs") points; the cases name their paths from the
+case's folder, so the root is the same whether it is taken relative to the
+snapshot or to the working folder.  readdir order is the file system's, so
+the cases print only directories whose report does not depend on it, and
+the whole root's report is sorted.
 
 Raw bytes (pci-info) go through od; the 4096-byte dumps of lspci -e leave out
 their rows of zeros.
 
 === snapshot example from ../../examples/host.json
-=== snapshot example-any extends example
-{"simulator": {"signalAnyProcess": true}}
 === case ps: every world
 snapshot: example
 run: ps
@@ -151,15 +149,17 @@ run: pkill -HUP agentd
 check: test ! -e sig
 exit: 0
 === case pkill through the simulator, recorded: HUP to agentd's cartel only
-snapshot: example-any
+snapshot: example
 mode: sim
+env: ORXKEL_SIGNAL_ANY=1
 env: ORXKEL_SIGNAL_RECORD=@TMP/sig
 run: pkill -HUP agentd
 check: test "$(cat sig)" = "1003 1"
 exit: 0
 === case pkill -f: TERM to the shell that runs collect.sh
-snapshot: example-any
+snapshot: example
 mode: sim
+env: ORXKEL_SIGNAL_ANY=1
 env: ORXKEL_SIGNAL_RECORD=@TMP/sig
 run: pkill -f collect.sh
 check: test "$(cat sig)" = "1004 15"

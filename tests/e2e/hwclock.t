@@ -173,3 +173,34 @@ hwclock     -d --date <date>         Set date
 
 Valid date format: MM/DD/YYYY
 Valid time format: HH:MM:SS
+=== case a set ignores a link planted at the clock file's old temporary name
+snapshot: clock
+mode: sim
+derive: LINK sh -c 'echo keep > victim && ln -s victim @CACHE.rtc.tmp'
+run: hwclock -t 1:2:3
+check: [ "$(cat victim)" = keep ] && [ -L @CACHE.rtc.tmp ] && [ -f @CACHE.rtc ] && [ ! -L @CACHE.rtc ]
+check: ORXKEL_SIMULATOR=@CACHE @BIN/orxkeltools hwclock | grep -qx '01:02:03   02/03/2026   UTC'
+check: [ -z "$(ls -A | grep '^\.kelcache')" ]
+exit: 0
+--- stdout
+Clock updated.
+Time: 01:02:03   Date: 02/03/2026   UTC
+=== case a set keeps the clock file's mode
+snapshot: clock
+mode: sim
+derive: MODE sh -c 'ORXKEL_SIMULATOR=@CACHE @BIN/orxkeltools hwclock -t 0:0:0 > /dev/null && chmod 600 @CACHE.rtc'
+run: hwclock -t 1:2:3
+check: [ "$(stat -c %a @CACHE.rtc)" = 600 ]
+exit: 0
+--- stdout
+Clock updated.
+Time: 01:02:03   Date: 02/03/2026   UTC
+=== case a FIFO as the clock file is passed over at once
+snapshot: clock
+mode: sim
+derive: FIFO mkfifo @CACHE.rtc
+run: hwclock
+timeout: 10
+exit: 0
+--- stdout
+07:05:09   02/03/2026   UTC

@@ -148,9 +148,9 @@ run: pci-info -b 2 -s 0 -f 0 -i
 exit: 0
 --- stderr
 GetPCIInfo: invalid device: 2:0.0
-=== case numbers as strtol reads them, the last of an option wins
+=== case decimal numbers after an optional sign; the last of an option wins
 snapshot: pci
-run: pci-info -b zero -s 0 -f 1 -f 0 -i
+run: pci-info -b +0 -s -0 -f 1 -f 0 -i
 exit: 0
 --- stdout (no newline at end)
   9
@@ -200,3 +200,27 @@ pci-info
   -c                print PCI config space
   -e                print PCI extended config space
   -S                print physical slot
+=== case a slot written in hex is refused, never read as slot 0
+snapshot: pci
+run: pci-info -b 0 -s 0x14 -f 0 -c
+exit: 1
+--- stderr
+pci-info
+  -n <segment>      device segment (default: 0)
+  -b <bus>          device bus
+  -s <slot>         device slot
+  -f <function>     device function
+  -h                help
+  -i                print IRQ vector
+  -c                print PCI config space
+  -e                print PCI extended config space
+  -S                print physical slot
+=== case every address option refuses a word, a trailing letter, a hex prefix, an empty text, blanks and a sign alone: usage, no output, status 1
+snapshot: pci
+run: pci-info -b 0 -s 0 -f 0 -i
+check: @BIN/orxkeltools -c @CACHE pci-info -h 2> usage
+check: for v in zero 5x 0x '' ' 0' '0 ' - +; do for o in -n -b -s -f; do @BIN/orxkeltools -c @CACHE pci-info -b 0 -s 0 -f 0 -i $o "$v" > out 2> err; echo "$? $(wc -c < out) $(cmp -s err usage && echo usage)"; done; done > results
+check: test "$(sort -u results)" = "1 0 usage" && test "$(wc -l < results)" = 32
+exit: 0
+--- stdout (no newline at end)
+  9

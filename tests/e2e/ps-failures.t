@@ -60,9 +60,9 @@ WID   CID   WorldName  State   Wait    CPU   Time          Command
 2     0     console                  
 1001  1001  init     WAIT    CHILD   0-63  123456.789012  /sbin/init
 1100  1100  sh       WAIT    CHILD   0-63      2.500000  /bin/sh -l
-1210  1210  cat      READY   NONE    1        60.0       cat /var/log/messages
+1210  1210  cat      READY   NONE    1        60.000000  cat /var/log/messages
 1300  1300  vmx                        vmx -s vm1.cfg
-2001  2001  init     WAIT    CHILD   0-63      0.42      /sbin/init
+2001  2001  init     WAIT    CHILD   0-63      0.000042  /sbin/init
 
 Total worlds:         11
 Total printed worlds: 7
@@ -84,7 +84,7 @@ exit: 0
 
   WID   CID   WorldName  State   Wait    CPU   Time          UserSpace
 2
-\x0em\x0f\x0eq\x0f2001  2001  init  WAIT    CHILD   0-63      0.42      2        
+\x0em\x0f\x0eq\x0f2001  2001  init  WAIT    CHILD   0-63      0.000042  2        
 
 Total worlds:         11
 Total printed worlds: 5

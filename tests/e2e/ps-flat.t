@@ -34,6 +34,22 @@ sleep, cat, vmx with two zombies) and userspace 2 (init, logger-daemon).
                                       "processGroupId": 7000, "sessionId": 2001, "type": 4}}},
           "userworld": {"cartel": {"7000": {"cmdline": "job", "child": {"7100": {"state": 1}, "7101": {"state": 0},
                                                                         "7102": {"state": 1}}}}}}}
+=== snapshot times
+{"buildDate": "Nov 30 2026",
+ "tree": {"world": {
+   "1001": {"name": "one-digit", "info": {"worldId": 1001}},
+   "1002": {"name": "five-digits", "info": {"worldId": 1002}},
+   "1003": {"name": "five-digits", "info": {"worldId": 1003}},
+   "1004": {"name": "six-digits", "info": {"worldId": 1004}},
+   "1005": {"name": "whole", "info": {"worldId": 1005}},
+   "1006": {"name": "widest", "info": {"worldId": 1006}}},
+  "sched": {"Vcpus": {
+   "1001": {"stats": {"summaryStats": {}, "affinity": "0", "stateTimes": {"usedTime": 1000001}}},
+   "1002": {"stats": {"summaryStats": {}, "affinity": "0", "stateTimes": {"usedTime": 50000}}},
+   "1003": {"stats": {"summaryStats": {}, "affinity": "0", "stateTimes": {"usedTime": 1050000}}},
+   "1004": {"stats": {"summaryStats": {}, "affinity": "0", "stateTimes": {"usedTime": 999999}}},
+   "1005": {"stats": {"summaryStats": {}, "affinity": "0", "stateTimes": {"usedTime": 2000000}}},
+   "1006": {"stats": {"summaryStats": {}, "affinity": "0", "stateTimes": {"usedTime": 99999999999}}}}}}}
 === case no options: WID, CID and WorldName of every world, then an empty line
 snapshot: host
 run: ps
@@ -59,16 +75,29 @@ exit: 0
 --- stdout
 WID   CID   WorldName      GID  PGID  SID  PCID  Type    State   Wait    CPU   Time          SecurityDomain  UserSpace  Command
 1     0     idle0          0   0   0   0     I       RUN     NONE    0         1.500000  0               0        
-2     0     console        2   0   0   0     S       WAIT    TIMER   0-3       1.1       0               0        
-3     0     helper-7       2   0   0   0     SH      MIGRAT  REQUES  2         0.0       0               0        
+2     0     console        2   0   0   0     S       WAIT    TIMER   0-3       1.000001  0               0        
+3     0     helper-7       2   0   0   0     SH      MIGRAT  REQUES  2         0.000000  0               0        
 1001  1001  init           1001  1001  1001  0     U       WAIT    CHILD   0-63  123456.789012  3               1          /sbin/init
 1100  1100  sh             1100  1100  1001  1001  U       WAIT    CHILD   0-63      2.500000  3               1          /bin/sh -l
 1101  1100  sh-worker      1100  1100  1001  1100  UX      SLEEP   EVENT   0-63      0.999999  3               1          /bin/sh -l
-1200  1200  sleep          1200  1100  1001  1100  U       WAIT    TIMER   0-63      0.1000    3               1          sleep 100
-1210  1210  cat            1210  1100  1001  1200  U       READY   NONE    1        60.0       3               1          cat /var/log/messages
-1300  1300  vmx            1300  1300  1300  1001  UV      RUN     NONE    4-7,12  86400.0       -1              1          vmx -s vm1.cfg
-2001  2001  init           2001  2001  2001  0     U       WAIT    CHILD   0-63      0.42      7               2          /sbin/init
-2050  2050  logger-daemon  2050  2001  2001  2001  U                       0-63      7.0       7               2          logger-daemon --syslog
+1200  1200  sleep          1200  1100  1001  1100  U       WAIT    TIMER   0-63      0.001000  3               1          sleep 100
+1210  1210  cat            1210  1100  1001  1200  U       READY   NONE    1        60.000000  3               1          cat /var/log/messages
+1300  1300  vmx            1300  1300  1300  1001  UV      RUN     NONE    4-7,12  86400.000000  -1              1          vmx -s vm1.cfg
+2001  2001  init           2001  2001  2001  0     U       WAIT    CHILD   0-63      0.000042  7               2          /sbin/init
+2050  2050  logger-daemon  2050  2001  2001  2001  U                       0-63      7.000000  7               2          logger-daemon --syslog
+
+=== case used time: the microseconds zero-filled to six digits, the column's width kept
+snapshot: times
+run: ps -T
+exit: 0
+--- stdout
+WID   CID   WorldName    Time        
+1001  0     one-digit        1.000001
+1002  0     five-digits      0.050000
+1003  0     five-digits      1.050000
+1004  0     six-digits       0.999999
+1005  0     whole            2.000000
+1006  0     widest       99999.999999
 
 === case type letters, and the Invalid walk for unnamed bits or none
 snapshot: types
@@ -143,19 +172,19 @@ exit: 0
 --- stdout
 WID   CID   WorldName      GID  PGID  SID  PCID  Type    State   Wait    CPU   Time          SecurityDomain  UserSpace  Command
 1     0     idle0          0   0   0   0     I       RUN     NONE    0         1.500000  0               0        
-2     0     console        2   0   0   0     S       WAIT    TIMER   0-3       1.1       0               0        
-3     0     helper-7       2   0   0   0     SH      MIGRAT  REQUES  2         0.0       0               0        
+2     0     console        2   0   0   0     S       WAIT    TIMER   0-3       1.000001  0               0        
+3     0     helper-7       2   0   0   0     SH      MIGRAT  REQUES  2         0.000000  0               0        
 1001  1001  init           1001  1001  1001  0     U       WAIT    CHILD   0-63  123456.789012  3               1          /sbin/init
 1100  1100  sh             1100  1100  1001  1001  U       WAIT    CHILD   0-63      2.500000  3               1          /bin/sh -l
 1150  1150  <zombie>       1100  1001  1100                  
 1101  1100  sh-worker      1100  1100  1001  1100  UX      SLEEP   EVENT   0-63      0.999999  3               1          /bin/sh -l
-1200  1200  sleep          1200  1100  1001  1100  U       WAIT    TIMER   0-63      0.1000    3               1          sleep 100
-1210  1210  cat            1210  1100  1001  1200  U       READY   NONE    1        60.0       3               1          cat /var/log/messages
-1300  1300  vmx            1300  1300  1300  1001  UV      RUN     NONE    4-7,12  86400.0       -1              1          vmx -s vm1.cfg
+1200  1200  sleep          1200  1100  1001  1100  U       WAIT    TIMER   0-63      0.001000  3               1          sleep 100
+1210  1210  cat            1210  1100  1001  1200  U       READY   NONE    1        60.000000  3               1          cat /var/log/messages
+1300  1300  vmx            1300  1300  1300  1001  UV      RUN     NONE    4-7,12  86400.000000  -1              1          vmx -s vm1.cfg
 1350  1350  <zombie>       1300  1300  1300                  
 1351  1351  <zombie>       1300  1300  1300                  
-2001  2001  init           2001  2001  2001  0     U       WAIT    CHILD   0-63      0.42      7               2          /sbin/init
-2050  2050  logger-daemon  2050  2001  2001  2001  U                       0-63      7.0       7               2          logger-daemon --syslog
+2001  2001  init           2001  2001  2001  0     U       WAIT    CHILD   0-63      0.000042  7               2          /sbin/init
+2050  2050  logger-daemon  2050  2001  2001  2001  U                       0-63      7.000000  7               2          logger-daemon --syslog
 
 Total worlds:         11
 Total printed worlds: 11

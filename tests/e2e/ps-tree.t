@@ -117,16 +117,16 @@ exit: 0
   \x0et\x0f\x0eq\x0f1100  1100  sh             3          2         1100  1100  1001  1001  U       WAIT    CHILD   0-63      2.500000  3               1          /bin/sh -l
   \x0ex\x0f \x0et\x0f\x0eq\x0f1150  1150  <zombie>       1100  1001  1100                  
   \x0ex\x0f \x0et\x0f\x0eq\x0f1101  1100  sh-worker      0          1         1100  1100  1001  1100  UX      SLEEP   EVENT   0-63      0.999999  3               1          /bin/sh -l
-  \x0ex\x0f \x0em\x0f\x0eq\x0f1200  1200  sleep          1          1         1200  1100  1001  1100  U       WAIT    TIMER   0-63      0.1000    3               1          sleep 100
-  \x0ex\x0f   \x0em\x0f\x0eq\x0f1210  1210  cat            0          1         1210  1100  1001  1200  U       READY   NONE    1        60.0       3               1          cat /var/log/messages
-  \x0em\x0f\x0eq\x0f1300  1300  vmx            2          1         1300  1300  1300  1001  UV      RUN     NONE    4-7,12  86400.0       -1              1          vmx -s vm1.cfg
+  \x0ex\x0f \x0em\x0f\x0eq\x0f1200  1200  sleep          1          1         1200  1100  1001  1100  U       WAIT    TIMER   0-63      0.001000  3               1          sleep 100
+  \x0ex\x0f   \x0em\x0f\x0eq\x0f1210  1210  cat            0          1         1210  1100  1001  1200  U       READY   NONE    1        60.000000  3               1          cat /var/log/messages
+  \x0em\x0f\x0eq\x0f1300  1300  vmx            2          1         1300  1300  1300  1001  UV      RUN     NONE    4-7,12  86400.000000  -1              1          vmx -s vm1.cfg
     \x0et\x0f\x0eq\x0f1350  1350  <zombie>       1300  1300  1300                  
     \x0em\x0f\x0eq\x0f1351  1351  <zombie>       1300  1300  1300                  
 
   WID   CID   WorldName      nChildren  nThreads  GID  PGID  SID  PCID  Type    State   Wait    CPU   Time          SecurityDomain  UserSpace  Command
 2
-\x0em\x0f\x0eq\x0f2001  2001  init           1          1         2001  2001  2001  0     U       WAIT    CHILD   0-63      0.42      7               2          /sbin/init
-  \x0em\x0f\x0eq\x0f2050  2050  logger-daemon  0          1         2050  2001  2001  2001  U                       0-63      7.0       7               2          logger-daemon --syslog
+\x0em\x0f\x0eq\x0f2001  2001  init           1          1         2001  2001  2001  0     U       WAIT    CHILD   0-63      0.000042  7               2          /sbin/init
+  \x0em\x0f\x0eq\x0f2050  2050  logger-daemon  0          1         2050  2001  2001  2001  U                       0-63      7.000000  7               2          logger-daemon --syslog
 
 Total worlds:         11
 Total printed worlds: 8

@@ -145,7 +145,9 @@ else
     }
 
     nl=$'\n'
-    expect "--cache$nl-c" orxkeltools -
+    expect "--cache$nl--help$nl--linux$nl--version$nl-c" orxkeltools -
+    expect "lsof" orxkeltools --linux lso
+    expect "-HUP" orxkeltools --linux pkill -HU
     expect "pci-info${nl}pgrep${nl}pidof${nl}pkill${nl}ps" orxkeltools p
     expect "caches${nl}host.cache${nl}old host.cache" orxkeltools -c ""
     expect "caches${nl}host.cache${nl}old host.cache" orxkeltools --cache ""

@@ -88,6 +88,8 @@ void ExpectRoundTrip(const std::string &json) {
 constexpr char kSmall[] = R"({
   "buildDate": "Nov 30 2026",
   "signature": "00112233445566778899aabbccddeeff",
+  "capture": {"host": "build-07", "time": "2026-05-01T10:20:30Z", "tool": "kelcache 1.0.0",
+              "skipped": ["3 x processes ended during the capture", ""]},
   "simulator": {"corafsRoot": "/srv/root",
                 "corafsRules": [{"path": "bin", "kind": "tardisk", "disk": "core.tgz", "flags": 4}]},
   "tree": {
@@ -279,6 +281,39 @@ TEST(Kelcache, DataContents) {
    EXPECT_LT(json.size(), 20000u);
 }
 
+// Long contents dump as a pattern exactly when they repeat one of at most
+// 4096 bytes (the shortest such); those that only nearly repeat dump whole.
+TEST(Kelcache, LongContentsDumpAsTheirShortestPattern) {
+   auto repeat = [](const std::string &unit, size_t length) {
+      std::string out;
+      while (out.size() < length) out += unit;
+      return out.substr(0, length);
+   };
+   const std::string a4095b = std::string(4095, 'a') + "b", a4096b = std::string(4096, 'a') + "b";
+   const struct {
+      std::string content;
+      std::string pattern;  // empty: dumped whole
+   } kCases[] = {
+      {std::string(70000, 'a'), "a"},
+      {std::string(69999, 'a') + "b", ""},
+      {"b" + std::string(69999, 'a'), ""},
+      {repeat("abcabcabd", 70001), "abcabcabd"},  // cut inside the pattern
+      {repeat("ab", 8192) + "x" + repeat("ab", 70000), ""},  // repeats for the first 8 KiB only
+      {repeat(a4095b, 70000), a4095b},
+      {repeat(a4096b, 70000), ""},
+   };
+   for (const auto &c : kCases) {
+      std::string bytes = MustBuild(R"({"tree": {"system": {"bootOptionFiles": {"f": {"content": ")" + c.content +
+                                    R"("}}}}})");
+      std::string json = MustDump(bytes);
+      if (c.pattern.empty())
+         EXPECT_NE(json.find(R"("content": ")" + c.content + '"'), std::string::npos) << c.content.substr(0, 20);
+      else
+         EXPECT_NE(json.find(R"("pattern": ")" + c.pattern + '"'), std::string::npos) << c.pattern.substr(0, 20);
+      EXPECT_EQ(MustBuild(json), bytes);
+   }
+}
+
 TEST(Kelcache, ThePlatformReadsWhatWasBuilt) {
    std::string path = ::testing::TempDir() + "kelcache-" + std::to_string(getpid()) + ".cache";
    std::ofstream(path, std::ios::binary) << MustBuild(kSmall);
@@ -352,6 +387,9 @@ TEST(Kelcache, ErrorsNameTheirJsonPath) {
       {R"({"buildDate": "123456789012345678901"})", "/buildDate: longer than 20 characters"},
       {R"({"signature": "0011"})", "/signature: expected 32 hex digits"},
       {R"({"simulator": {"corafsRules": [{"kind": "tape"}]}})", "/simulator/corafsRules/0/kind: expected tardisk"},
+      {R"({"capture": {"skipped": ["a\nb"]}})", "/capture/skipped/0: contains a line feed"},
+      {R"({"capture": {"skipped": "a"}})", "/capture/skipped: expected an array of texts"},
+      {R"({"capture": {"place": "a"}})", "/capture/place: unknown member"},
       {R"({"rawEntries": [{"key": "4c0100"}, {"key": "4c0100"}]})", "/rawEntries/1: makes an entry that another"},
       {R"({"colour": 1})", "/colour: unknown member"},
       {R"({"tree": {"world": )", "malformed JSON: parse error at line 1"},
@@ -363,6 +401,17 @@ TEST(Kelcache, ErrorsNameTheirJsonPath) {
       {R"({"tree": {"world": {"1": {"foo": 1}, "2": {"info": {"worldId": 1, "worldId": 2}}}}})",
        "/tree/world/2/info/worldId: member given twice"},
       {R"({"tree": {"world": {"1": {"foo": 1}, "2": {"info": {"foo": 1}}}}})", "/tree/world/1/foo: no such node"},
+      // A NUL in a member name, anywhere, is refused with the whole name.
+      {R"({"bu\u0000ildDate": 1})", std::string("/bu\0ildDate: a member name with a NUL", 37)},
+      {R"({"tree": {"system": {"bootOptionFiles": {"a\u0000b": {"content": "x"}}}}})",
+       std::string("/tree/system/bootOptionFiles/a\0b: a member name with a NUL", 58)},
+      {R"({"tree": {"world": {"1": {"info": {"worldId": 1, "x\u0000": 2}}}}})",
+       std::string("/tree/world/1/info/x\0: a member name with a NUL", 47)},
+      {R"({"simulator": {"corafsRoot": "/tmp\u0000/x"}})", "/simulator/corafsRoot: contains a NUL"},
+      // The shortest key a reader takes is an operation and a node.
+      {R"({"rawEntries": [{"key": "4c 03", "data": "ffffffff"}]})",
+       "/rawEntries/0/key: shorter than an operation and a node (3 bytes)"},
+      {R"({"rawEntries": [{"key": ""}]})", "/rawEntries/0/key: shorter than an operation and a node"},
    };
    for (const auto &c : kCases) {
       std::string error = BuildError(c.json);
@@ -393,9 +442,16 @@ TEST(Kelcache, HandMadeFilesRoundTripThroughRawEntries) {
    w.Add(EncodeLookup(Op::Get, 999, {}), KEL_STATUS_FAILURE, "x");                      // no such node
    w.Add(EncodeLookup(Op::List, KEL_NODE_system_corafs_tardisks, {}), 0, EncodeList(std::span(&bad, 1)));
    w.Add(EncodeLookup(Op::Set, KEL_NODE_hardware_chipset_rtc, {}), 0, "");              // a set without a read
+
+   // Texts that build refuses as names or as the root: a key and a root with a NUL.
+   Key nul = Text(std::string("a\0b", 3));
+   w.Add(EncodeLookup(Op::List, KEL_NODE_system_bootOptionFiles, {}), 0, EncodeList(std::span(&nul, 1)));
+   Key root = Text("corafs.root");
+   w.Add(EncodeLookup(Op::Meta, 0, std::span(&root, 1)), 0, std::string("/tmp\0/x", 7));
    std::string bytes = w.Finish(ToolSignature(), "Dec 1 2026");
 
    std::string json = MustDump(bytes);
+   EXPECT_EQ(json.find(R"("simulator")"), std::string::npos) << json;
    EXPECT_NE(json.find(R"("$noListing": true)"), std::string::npos) << json;
    EXPECT_NE(json.find(R"("rawEntries")"), std::string::npos) << json;
    EXPECT_EQ(MustBuild(json), bytes) << json;

@@ -9,6 +9,7 @@
 #include "byteset.h"
 #include "content.h"
 #include "nodetree.h"
+#include "notes.h"
 #include "records.h"
 #include "snapshot.h"
 #include "values.h"
@@ -19,6 +20,13 @@ namespace {
 
 using kelplat::Key;
 using kelplat::Op;
+
+// A member name is a name: a NUL in it is refused, as texts passed on as C
+// strings would be cut there.  Like a member given twice, it is a mistake
+// of the text, found as it is read.
+void CheckMemberName(const std::string &path, std::string_view name) {
+   if (name.find('\0') != std::string_view::npos) Fail(path, "a member name with a NUL");
+}
 
 // Builds the document from the parser's events.  Members are appended in
 // the order given (the listing order) without the ordered object's linear
@@ -132,6 +140,7 @@ bool DocumentBuilder::key(std::string &name) {
       }
    }
    if (repeated) Fail(CurrentPath(), "member given twice");
+   CheckMemberName(CurrentPath(), Name(members, added));
    return true;
 }
 
@@ -218,6 +227,7 @@ private:
          Fail(path, "makes an entry that another member made already");
    }
    void Simulator(const Json &value, const std::string &path);
+   void CaptureNotes(const Json &value, const std::string &path);
    void RawEntries(const Json &value, const std::string &path);
 
    const NodeTree &tree_ = TheNodeTree();
@@ -243,6 +253,8 @@ void Builder::TopMember(const std::string &name, Json &value) {
       Walk(0, value, p, false);
    } else if (name == "simulator") {
       Simulator(value, p);
+   } else if (name == "capture") {
+      CaptureNotes(value, p);
    } else if (name == "rawEntries") {
       RawEntries(value, p);
    } else {
@@ -323,6 +335,7 @@ void Builder::Simulator(const Json &value, const std::string &path) {
       std::string text;
       if (it.key() == "corafsRoot") {
          text = ReadText(*it, p);
+         if (text.find('\0') != std::string::npos) Fail(p, "contains a NUL");
       } else if (it.key() == "corafsRules") {
          if (!it->is_array()) Fail(p, "expected an array of rules");
          // One line a rule: path, kind, disk and flags, separated by tabs.
@@ -360,6 +373,31 @@ void Builder::Simulator(const Json &value, const std::string &path) {
    }
 }
 
+// The notes of a capture, stored as meta entries.
+void Builder::CaptureNotes(const Json &value, const std::string &path) {
+   if (!value.is_object()) Fail(path, "expected an object");
+   for (auto it = value.begin(); it != value.end(); ++it) {
+      std::string p = MemberPath(path, it.key());
+      auto note = std::find_if(std::begin(kelcache::kCaptureNotes), std::end(kelcache::kCaptureNotes),
+                               [&](const kelcache::CaptureNote &n) { return n.member == it.key(); });
+      if (note == std::end(kelcache::kCaptureNotes)) Fail(p, "unknown member");
+      std::string text;
+      if (note->member == kelcache::kSkippedNote) {
+         // One line a kind of thing left out.
+         if (!it->is_array()) Fail(p, "expected an array of texts");
+         for (size_t i = 0; i < it->size(); i++) {
+            const std::string &line = ReadText((*it)[i], ElementPath(p, i));
+            if (line.find('\n') != std::string::npos) Fail(ElementPath(p, i), "contains a line feed");
+            text += (i > 0 ? "\n" : "") + line;
+         }
+      } else {
+         text = ReadText(*it, p);
+      }
+      Key key = MetaKey(note->meta);
+      Add(kelplat::EncodeLookup(Op::Meta, 0, std::span<const Key>(&key, 1)), KEL_STATUS_OK, text, p);
+   }
+}
+
 // Entries given as bytes, for what the tree cannot say (damaged listings,
 // unknown nodes).
 void Builder::RawEntries(const Json &value, const std::string &path) {
@@ -381,6 +419,9 @@ void Builder::RawEntries(const Json &value, const std::string &path) {
          else
             Fail(mp, "no such member");
       }
+      // The shortest key a reader takes: an operation byte and a 16-bit
+      // node number.
+      if (key.size() < 3) Fail(MemberPath(p, "key"), "shorter than an operation and a node (3 bytes)");
       Add(std::move(key), status, std::move(data), p);
    }
 }
@@ -493,6 +534,7 @@ bool StreamingReader::key(std::string &name) {
    if (!value_.Idle()) return value_.key(name);
    Frame &f = frames_.back();
    if (!f.names.Insert(name).second) Fail(MemberPath(f.path, name), "member given twice");
+   CheckMemberName(MemberPath(f.path, name), name);
    f.key = std::move(name);
    f.memberPath = MemberPath(f.path, f.key);
    if (f.kind == Kind::Fixed) Walk([&] { f.child = builder_.FixedMember(f.pos, f.key, f.memberPath); });
@@ -554,7 +596,7 @@ bool ReadSnapshot(const std::string &jsonText, SnapshotCache *cache, std::string
    } catch (const Json::exception &e) {
       message = WithoutTag(e.what());
    } catch (const std::bad_alloc &) {
-      message = "out of memory";
+      throw;  // the caller's to report, naming the input
    } catch (const std::exception &e) {
       message = std::string("internal error: ") + e.what();
    }
@@ -563,9 +605,9 @@ bool ReadSnapshot(const std::string &jsonText, SnapshotCache *cache, std::string
 }
 
 bool BuildCache(const std::string &jsonText, std::string *cacheBytes, std::string *error) {
-   SnapshotCache cache;
-   if (!ReadSnapshot(jsonText, &cache, error)) return false;
    try {
+      SnapshotCache cache;
+      if (!ReadSnapshot(jsonText, &cache, error)) return false;
       std::string bytes = cache.writer.Finish(cache.signature, cache.buildDate);
       if (bytes.empty()) {
          if (error != nullptr) *error = std::strerror(errno);

@@ -3,15 +3,19 @@
 // `kelcache build` uses.
 #include "capture.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
 #include "cachefile.h"
 #include "linuxtree.h"
 #include "nodetree.h"
+#include "notes.h"
 #include "snapshot.h"
 
 namespace {
@@ -19,38 +23,73 @@ namespace {
 using kelplat::Key;
 using kelplat::Op;
 
+// Walks the node tree over the source: reads every node with a record at
+// every instance, lists every level.  The entries of each top-level
+// instance (a world, a cartel) are held back until it is walked whole: one
+// whose process or thread ended meanwhile is left out with them.
 class Walker {
 public:
-   Walker(const kelplat::LinuxTree &source, kelplat::CacheWriter &writer) : source_(source), writer_(writer) {}
+   Walker(kelplat::LinuxTree &source, kelplat::CacheWriter &writer) : source_(source), writer_(writer) {}
 
-   // Reads the record at pos, then lists its instance level or walks its
-   // fixed children.
    void Walk(int pos) {
       const kelcache::Position &at = tree_.at(pos);
-      uint32_t status = 0;
       if (at.node != nullptr && at.node->recordSize > 0) {
-         std::string record;
-         if (source_.Read(at.node->number, keys_, &status, &record))
-            writer_.Add(kelplat::EncodeLookup(Op::Get, at.node->number, keys_), status, std::move(record));
+         KEL_Status status = source_.Read(at.node->number, Views(), &record_);
+         if (status != KEL_STATUS_NOT_FOUND) {
+            // A read zero-fills what a stored record lacks, so trailing
+            // zeros need no room.
+            size_t end = status == KEL_STATUS_OK ? record_.find_last_not_of('\0') : std::string::npos;
+            record_.resize(end == std::string::npos ? 0 : end + 1);
+            Add(kelplat::EncodeLookup(Op::Get, at.node->number, keys_), status, record_);
+         }
       }
       int level = tree_.LevelChild(pos);
       if (level < 0) {
          for (int child : at.children) Walk(child);
          return;
       }
-      std::vector<Key> instances;
-      if (!source_.Instances(PathOf(level), keys_, &status, &instances)) return;
-      const kelplat::NodeInfo *lister = tree_.at(level).node;
-      if (lister != nullptr)
-         writer_.Add(kelplat::EncodeLookup(Op::List, lister->number, keys_), status, kelplat::EncodeList(instances));
+      std::vector<Key> instances, kept;
+      KEL_Status status = source_.List(PathOf(level), Views(), &instances);
+      if (status == KEL_STATUS_NOT_FOUND) return;
+      const bool top = keys_.empty();
       for (Key &key : instances) {
-         keys_.push_back(std::move(key));
+         if (top) source_.TakeEnded();
+         keys_.push_back(key);
          Walk(level);
          keys_.pop_back();
+         if (top) {
+            bool ended = source_.TakeEnded();
+            for (Pending &p : pending_)
+               if (!ended) writer_.Add(p.lookup, p.status, p.data);
+            pending_.clear();
+            if (ended) continue;
+         }
+         kept.push_back(std::move(key));
       }
+      if (const kelplat::NodeInfo *lister = tree_.at(level).node)
+         Add(kelplat::EncodeLookup(Op::List, lister->number, keys_), status, kelplat::EncodeList(kept));
    }
 
 private:
+   struct Pending {
+      std::string lookup;
+      uint32_t status;
+      std::string data;
+   };
+
+   void Add(std::string lookup, uint32_t status, std::string_view data) {
+      if (keys_.empty())
+         writer_.Add(lookup, status, data);
+      else
+         pending_.push_back({std::move(lookup), status, std::string(data)});
+   }
+
+   std::span<const kelplat::KeyView> Views() {
+      views_.clear();
+      for (const Key &k : keys_) views_.push_back({k.kind, k.value, k.text});
+      return views_;
+   }
+
    std::string PathOf(int pos) const {
       std::string path;
       for (int p : tree_.Chain(pos)) path += (path.empty() ? "" : "/") + std::string(tree_.at(p).name);
@@ -58,10 +97,32 @@ private:
    }
 
    const kelcache::NodeTree &tree_ = kelcache::TheNodeTree();
-   const kelplat::LinuxTree &source_;
+   kelplat::LinuxTree &source_;
    kelplat::CacheWriter &writer_;
    std::vector<Key> keys_;
+   std::vector<kelplat::KeyView> views_;
+   std::vector<Pending> pending_;
+   std::string record_;
 };
+
+// The capture's notes (notes.h) as meta entries: the host name, the time
+// in UTC, this tool's version and the summary of what was left out.
+void AddNotes(kelplat::CacheWriter &writer, const std::vector<std::string> &skipped) {
+   char host[256] = "";
+   if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+   char when[32] = "";
+   time_t now = time(nullptr);
+   struct tm utc = {};
+   if (gmtime_r(&now, &utc) != nullptr) std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+   std::string lines;
+   for (const std::string &line : skipped) lines += (lines.empty() ? "" : "\n") + line;
+   const std::string texts[] = {host, when, "kelcache " ORXKEL_VERSION, lines};
+   static_assert(std::size(texts) == std::size(kelcache::kCaptureNotes));
+   for (size_t i = 0; i < std::size(texts); i++) {
+      Key name{KEL_PARAM_STRING, 0, std::string(kelcache::kCaptureNotes[i].meta)};
+      writer.Add(kelplat::EncodeLookup(Op::Meta, 0, std::span<const Key>(&name, 1)), KEL_STATUS_OK, texts[i]);
+   }
+}
 
 int Usage(std::string_view problem) {
    std::fprintf(stderr, "kelcache: %.*s\nusage: kelcache capture [-o FILE] [--json]\n", int(problem.size()),
@@ -88,15 +149,16 @@ int RunCapture(std::span<char *const> args, WriteFileFn write) {
    if (!haveOutput && !json) return Usage("capture needs -o FILE or --json");
 
    kelplat::LinuxTree source;
-   source.Capture();
    kelplat::CacheWriter writer;
    Walker(source, writer).Walk(0);
+   std::vector<std::string> skipped = source.Skipped();
+   AddNotes(writer, skipped);
    std::string bytes = writer.Finish(kelplat::ToolSignature(), source.BuildDate());
    if (bytes.empty()) {
       std::fprintf(stderr, "kelcache: %s\n", std::strerror(errno));
       return 1;
    }
-   for (const std::string &line : source.Skipped()) std::fprintf(stderr, "kelcache: skipped %s\n", line.c_str());
+   for (const std::string &line : skipped) std::fprintf(stderr, "kelcache: skipped %s\n", line.c_str());
 
    std::string problem;
    if (json) {

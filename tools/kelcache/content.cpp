@@ -2,6 +2,7 @@
 #include "content.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "kel/kel.h"
 
@@ -14,12 +15,30 @@ constexpr uint64_t kMaxContentSize = 64u << 20;
 constexpr size_t kPatternMinSize = 64u << 10;
 constexpr size_t kPatternMaxPeriod = 4096;
 
-// The shortest period of a long content, when it has a short one.
+// The shortest period of text: its length less the longest border (a
+// proper prefix that is also a suffix), found in one pass (Knuth, Morris
+// and Pratt's failure function).
+size_t ShortestPeriod(std::string_view text) {
+   std::vector<uint32_t> border(text.size() + 1, 0);
+   for (size_t i = 1; i < text.size(); i++) {
+      uint32_t k = border[i];
+      while (k > 0 && text[i] != text[k]) k = border[k];
+      border[i + 1] = text[i] == text[k] ? k + 1 : 0;
+   }
+   return text.size() - border[text.size()];
+}
+
+// The shortest period of a long content, when it has a short one.  A
+// content of period p <= kPatternMaxPeriod has the shortest period q of its
+// first 2 * kPatternMaxPeriod bytes as its own: that head has both periods,
+// and is long enough (p + q) for their greatest common divisor to be one too,
+// so q divides p.  One comparison over the whole content then settles it.
 std::optional<size_t> Period(std::string_view content) {
    if (content.size() < kPatternMinSize) return std::nullopt;
-   for (size_t p = 1; p <= kPatternMaxPeriod; p++)
-      if (content.compare(p, std::string_view::npos, content.substr(0, content.size() - p)) == 0) return p;
-   return std::nullopt;
+   size_t p = ShortestPeriod(content.substr(0, 2 * kPatternMaxPeriod));
+   if (p > kPatternMaxPeriod) return std::nullopt;
+   if (content.compare(p, std::string_view::npos, content.substr(0, content.size() - p)) != 0) return std::nullopt;
+   return p;
 }
 
 }  // namespace

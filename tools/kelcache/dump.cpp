@@ -20,6 +20,7 @@
 #include "byteset.h"
 #include "content.h"
 #include "nodetree.h"
+#include "notes.h"
 #include "records.h"
 #include "snapshot.h"
 #include "values.h"
@@ -73,12 +74,15 @@ bool DecodeLookup(std::string_view key, Lookup *l) {
    return true;
 }
 
-// Whether an instance key as stored has a member name: every key but a
-// text that is not UTF-8 (the one case KeyName refuses).
+// Whether a text can be a member name: UTF-8 (the one case KeyName
+// refuses) without a NUL (which build refuses in a name).
+bool NameableText(std::string_view text) { return ValidUtf8(text) && text.find('\0') == std::string_view::npos; }
+// Whether an instance key as stored has a member name: every key but such
+// a text.
 bool Nameable(std::string_view encoded) {
-   return uint8_t(encoded[0]) != KEL_PARAM_STRING || ValidUtf8(encoded.substr(5));
+   return uint8_t(encoded[0]) != KEL_PARAM_STRING || NameableText(encoded.substr(5));
 }
-bool Nameable(const Key &key) { return key.kind != KEL_PARAM_STRING || ValidUtf8(key.text); }
+bool Nameable(const Key &key) { return key.kind != KEL_PARAM_STRING || NameableText(key.text); }
 
 // The length of a key as stored: its kind, then a value or a length and a text.
 size_t EncodedSize(const Key &key) { return key.kind == KEL_PARAM_STRING ? 5 + key.text.size() : 9; }
@@ -144,11 +148,39 @@ private:
    FILE *file_;
 };
 
+// nlohmann escapes the C0 controls in strings but writes DEL and the C1
+// controls (U+0080..U+009F, 0xc2 0x80..0x9f) as they are.  A dump is read
+// on terminals too, so those are escaped as well: the same text to a JSON
+// reader.  JSON text is valid UTF-8, so 0xc2 is always a lead byte.
+void EscapeControls(std::string *json) {
+   auto isControl = [&](size_t i) {
+      uint8_t c = uint8_t((*json)[i]);
+      return c == 0x7f || (c == 0xc2 && i + 1 < json->size() && uint8_t((*json)[i + 1]) <= 0x9f);
+   };
+   size_t i = 0;
+   while (i < json->size() && !isControl(i)) i++;
+   if (i == json->size()) return;
+   std::string escaped(*json, 0, i);
+   for (; i < json->size(); i++) {
+      if (!isControl(i)) {
+         escaped += (*json)[i];
+         continue;
+      }
+      uint8_t c = uint8_t((*json)[i]);
+      if (c == 0xc2) c = uint8_t((*json)[++i]);
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", unsigned(c));
+      escaped += code;
+   }
+   json->swap(escaped);
+}
+
 // Appends value as dump(2) prints it, nested depth levels deep: its lines
 // after the first take the indentation of that depth (a string in JSON
 // holds no raw line feed, so each line feed starts a line).
 void AppendJson(std::string &out, const Json &value, int depth) {
    std::string text = value.dump(2);
+   EscapeControls(&text);
    size_t start = 0;
    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
       out.append(text, start, end + 1 - start);
@@ -164,7 +196,9 @@ void AppendName(std::string &out, std::string_view name) {
    bool plain = std::all_of(name.begin(), name.end(),
                             [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
    if (!plain) {
-      out += Json(std::string(name)).dump();
+      std::string text = Json(std::string(name)).dump();
+      EscapeControls(&text);
+      out += text;
       return;
    }
    out += '"';
@@ -291,6 +325,7 @@ private:
    std::vector<Key> listed_;                      // scratch space
    ByteSet unique_;                               // scratch space
    Json simulator_ = Json::object();
+   Json capture_ = Json::object();
 };
 
 Dumper::Dumper(const kelplat::CacheReader &reader)
@@ -405,6 +440,7 @@ bool Dumper::Run(TextOut &out, KEL_Status *status) {
          if (uint8_t(c) >= 0x80) c = '?';
    doc.Member("buildDate", date);
    doc.Member("signature", ToHex({reinterpret_cast<const char *>(reader_.Signature().data()), 16}));
+   if (!capture_.empty()) doc.Member("capture", capture_);
    if (!simulator_.empty()) doc.Member("simulator", simulator_);
    doc.Member("tree");
    Emit(0, 0, false, out, 1, 3);
@@ -479,7 +515,23 @@ bool Dumper::PlaceMeta(const Entry &e, const Lookup &l) {
    if (l.node != 0 || l.keys.size() != 1 || uint8_t(l.keys[0][0]) != KEL_PARAM_STRING || e.status != KEL_STATUS_OK)
       return false;
    std::string_view name = l.keys[0].substr(5);
-   if (name == "corafs.root" && ValidUtf8(e.data)) {
+   for (const kelcache::CaptureNote &note : kelcache::kCaptureNotes) {
+      if (name != note.meta || !ValidUtf8(e.data)) continue;
+      if (note.member != kelcache::kSkippedNote) {
+         capture_[std::string(note.member)] = std::string(e.data);
+         return true;
+      }
+      // One line a kind of thing left out; an empty text has none.
+      Json lines = Json::array();
+      for (size_t at = 0; !e.data.empty() && at <= e.data.size();) {
+         size_t end = std::min(e.data.find('\n', at), e.data.size());
+         lines.push_back(std::string(e.data.substr(at, end - at)));
+         at = end + 1;
+      }
+      capture_[std::string(note.member)] = lines;
+      return true;
+   }
+   if (name == "corafs.root" && ValidUtf8(e.data) && e.data.find('\0') == std::string_view::npos) {
       simulator_["corafsRoot"] = std::string(e.data);
       return true;
    }

@@ -2,6 +2,7 @@
 // cache file back into JSON.  Each subcommand is one row of kCommands: its
 // names, its usage line and its handler.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,9 @@
 #include "capture.h"
 #include "kel/kel.h"
 #include "nodetable.h"
+#include "notes.h"
+#include "replacefile.h"
+#include "showtext.h"
 #include "snapshot.h"
 
 #ifdef ORXKEL_VERSION
@@ -83,7 +88,15 @@ void PrintUsage(FILE *out) {
       }
       lead = "";
    }
-   std::fprintf(out, "The snapshot format is described in docs/snapshot-format.md.\n");
+   std::fprintf(out, "Manual pages: kelcache(1), orxkel-snapshot(5) (the snapshot format), orxkeltools(1).\n");
+}
+
+// A message's text that quotes a snapshot or a cache file (a JSON member
+// name, a build date), shown so that it cannot act on the terminal.
+std::string Shown(std::string_view text) {
+   std::string shown(text.size(), '\0');
+   ShowText(text, shown.data());
+   return shown;
 }
 
 int Usage(const std::string &problem) {
@@ -101,41 +114,53 @@ int Flushed() {
    return 0;
 }
 
-// Reads what is left of fd to its end.
-bool ReadToEnd(int fd, std::string *bytes, std::string *problem) {
-   bytes->clear();
-   char chunk[65536];
-   for (;;) {
-      ssize_t n = read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-         *problem = std::strerror(errno);
-         return false;
-      }
-      if (n == 0) return true;
-      bytes->append(chunk, size_t(n));
-   }
-}
+// The input being read, for the message when memory runs out: a word of
+// the command line or a fixed text, so that it outlives the subcommand.
+const char *gReading = nullptr;
 
-// Reads a regular file whole.  Opening never waits, so a FIFO is refused
-// at once instead of blocking until a writer comes.
-bool ReadRegularFile(const char *path, std::string *bytes, std::string *problem) {
-   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+// The most a snapshot may be: 4 GiB of text, more than six times the
+// 644 MB of a host of a million worlds.
+constexpr uint64_t kSnapshotMax = uint64_t(4) << 30;
+
+// Reads a snapshot whole: the file input names, or standard input for "-".  A
+// file must be a regular file, and opening it never waits, so that a FIFO
+// is refused at once instead of blocking until a writer comes.  A regular
+// file larger than kSnapshotMax is refused before it is read, anything else
+// once it has given more.
+bool ReadSnapshotText(const char *input, std::string *bytes, std::string *problem) {
+   const bool stdinput = std::strcmp(input, "-") == 0;
+   int fd = stdinput ? STDIN_FILENO : open(input, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
    if (fd < 0) {
       *problem = std::strerror(errno);
       return false;
    }
+   auto fail = [&](const char *why) {
+      *problem = why;
+      if (!stdinput) close(fd);
+      return false;
+   };
    struct stat st;
-   bool ok = fstat(fd, &st) == 0;
-   if (!ok)
-      *problem = std::strerror(errno);
-   else if (!S_ISREG(st.st_mode))
-      *problem = "not a regular file";
-   // Room for the whole file at once, so that the text is not copied as it grows.
-   if (ok && S_ISREG(st.st_mode)) bytes->reserve(size_t(st.st_size));
-   ok = ok && S_ISREG(st.st_mode) && ReadToEnd(fd, bytes, problem);
-   close(fd);
-   return ok;
+   if (fstat(fd, &st) != 0) return fail(std::strerror(errno));
+   if (!stdinput && !S_ISREG(st.st_mode)) return fail("not a regular file");
+   constexpr const char *kTooLarge = "larger than 4 GiB, the most a snapshot may be";
+   if (S_ISREG(st.st_mode)) {
+      if (uint64_t(st.st_size) > kSnapshotMax) return fail(kTooLarge);
+      // Room for the whole file at once, so that the text is not copied as
+      // it grows (more than a 32-bit build can hold is out of memory).
+      if (uint64_t(st.st_size) > bytes->max_size()) throw std::bad_alloc();
+      bytes->reserve(size_t(st.st_size));
+   }
+   char chunk[65536];
+   for (;;) {
+      ssize_t n = read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return fail(std::strerror(errno));
+      if (n == 0) break;
+      if (bytes->size() + uint64_t(n) > kSnapshotMax) return fail(kTooLarge);
+      bytes->append(chunk, size_t(n));
+   }
+   if (!stdinput) close(fd);
+   return true;
 }
 
 bool WriteAll(int fd, const std::string &bytes) {
@@ -149,55 +174,74 @@ bool WriteAll(int fd, const std::string &bytes) {
    return true;
 }
 
-// Replaces the regular file at path, or makes it.  fill writes the bytes to
-// a new temporary in the same folder (mkstemp creates it, so no link is followed
-// and nothing that exists is reused), which is then renamed over path: a
-// failed run leaves the old file as it was.  Anything else at path (a link,
-// a folder, a FIFO, a device) is refused, never replaced.
-bool WriteCacheFile(const std::string &path, const std::function<bool(int fd)> &fill, std::string *problem) {
-   struct stat st;
-   if (lstat(path.c_str(), &st) == 0) {
-      if (!S_ISREG(st.st_mode)) {
-         *problem = "exists and is not a regular file";
-         return false;
-      }
-   } else if (errno != ENOENT) {
-      *problem = std::strerror(errno);
-      return false;
-   }
-   size_t slash = path.rfind('/');
-   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-   std::string name = folder + "/.kelcache-XXXXXX";
-   int fd = mkstemp(name.data());
-   if (fd < 0) {
-      *problem = std::strerror(errno);
-      return false;
-   }
-   // mkstemp makes the file private; a cache file gets the usual mode.
-   mode_t mask = umask(0);
-   umask(mask);
-   bool ok = fchmod(fd, 0666 & ~mask) == 0 && fill(fd);
-   int error = ok ? 0 : errno;
-   if (close(fd) != 0 && ok) {
-      ok = false;
-      error = errno;
-   }
-   if (ok && rename(name.c_str(), path.c_str()) != 0) {
-      ok = false;
-      error = errno;
-   }
-   if (ok) return true;
-   unlink(name.c_str());
-   *problem = std::strerror(error);
-   return false;
+// The temporary file being written, for a signal that ends the run.
+volatile sig_atomic_t gTempSet = 0;
+const char *gTempName = nullptr;
+
+// SIGINT, SIGTERM and SIGHUP remove the temporary, then end the run as they
+// would have.
+void RemoveTempAndEnd(int sig) {
+   if (gTempSet) unlink(gTempName);
+   signal(sig, SIG_DFL);
+   raise(sig);
 }
 
-bool WriteBytesAsCacheFile(const std::string &path, const std::string &bytes, std::string *problem) {
-   return WriteCacheFile(path, [&bytes](int fd) { return WriteAll(fd, bytes); }, problem);
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Holds back the ending signals while the temporary is made or goes, so
+// that the handler never sees it half noted.
+class EndingSignalsHeld {
+public:
+   EndingSignalsHeld() {
+      sigset_t set;
+      sigemptyset(&set);
+      for (int sig : kEndingSignals) sigaddset(&set, sig);
+      sigprocmask(SIG_BLOCK, &set, &old_);
+   }
+   ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+private:
+   sigset_t old_;
+};
+
+// Writes the file at path through kelplat::FileReplacement; fill writes the
+// bytes to the temporary.  A signal that ends the run meanwhile leaves no
+// temporary behind; a signal the caller ignores stays ignored.
+bool WriteCacheFile(const std::string &path, kelplat::FileMode mode, const std::function<bool(int fd)> &fill,
+                    std::string *problem) {
+   for (int sig : kEndingSignals) {
+      struct sigaction old;
+      if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) signal(sig, RemoveTempAndEnd);
+   }
+   kelplat::FileReplacement file;
+   {
+      EndingSignalsHeld held;
+      if (!file.Begin(path, mode, problem)) return false;
+      gTempName = file.TempName().c_str();
+      gTempSet = 1;
+   }
+   bool ok = fill(file.fd());
+   int error = errno;
+   EndingSignalsHeld held;
+   gTempSet = 0;
+   if (!ok) {
+      file.Abandon();
+      *problem = std::strerror(error);
+      return false;
+   }
+   return file.Commit(problem);
+}
+
+// capture's files: what they hold (every process's descriptors and
+// mappings) is for their owner alone.
+bool WriteCaptureFile(const std::string &path, const std::string &bytes, std::string *problem) {
+   return WriteCacheFile(path, kelplat::FileMode::OwnerOnly, [&bytes](int fd) { return WriteAll(fd, bytes); },
+                         problem);
 }
 
 int Build(Args args) {
-   std::string input, output;
+   const char *input = nullptr;
+   std::string output;
    bool haveOutput = false;
    for (size_t i = 0; i < args.size(); i++) {
       std::string_view word = args[i];
@@ -205,23 +249,32 @@ int Build(Args args) {
          if (i + 1 == args.size()) return Usage("-o needs a file name");
          output = args[++i];
          haveOutput = true;
-      } else if (input.empty() && !word.empty() && (word[0] != '-' || word == "-")) {
-         input = word;
+      } else if (input == nullptr && !word.empty() && (word[0] != '-' || word == "-")) {
+         input = args[i];
       } else {
          return Usage("unexpected argument '" + std::string(word) + "'");
       }
    }
-   if (input.empty() || !haveOutput) return Usage("build needs a snapshot and -o FILE");
+   if (input == nullptr || !haveOutput) return Usage("build needs a snapshot and -o FILE");
 
+   gReading = std::strcmp(input, "-") == 0 ? "standard input" : input;
    std::string json, problem;
-   bool read = input == "-" ? ReadToEnd(STDIN_FILENO, &json, &problem) : ReadRegularFile(input.c_str(), &json, &problem);
-   if (!read) {
-      std::fprintf(stderr, "kelcache: %s: %s\n", input == "-" ? "standard input" : input.c_str(), problem.c_str());
+   if (!ReadSnapshotText(input, &json, &problem)) {
+      std::fprintf(stderr, "kelcache: %s: %s\n", gReading, problem.c_str());
+      return 1;
+   }
+   // A cache file where a snapshot belongs (any version of the format):
+   // say so, and how to get the snapshot, rather than fail on its first byte.
+   if (std::string_view(json).starts_with(std::string_view(kelplat::kCacheMagic, 7))) {
+      bool piped = std::strcmp(input, "-") == 0;
+      std::fprintf(stderr,
+                   "kelcache: %s: a cache file, not a JSON snapshot (write its snapshot with: kelcache dump %s > SNAPSHOT.json)\n",
+                   gReading, piped ? "FILE" : input);
       return 1;
    }
    SnapshotCache cache;
    if (!ReadSnapshot(json, &cache, &problem)) {
-      std::fprintf(stderr, "kelcache: %s\n", problem.c_str());
+      std::fprintf(stderr, "kelcache: %s\n", Shown(problem).c_str());
       return 1;
    }
    // The text is no longer needed: its memory serves the writing (a swap,
@@ -235,7 +288,7 @@ int Build(Args args) {
          return false;
       }
    };
-   if (!WriteCacheFile(output, fill, &problem)) {
+   if (!WriteCacheFile(output, kelplat::FileMode::Kept, fill, &problem)) {
       std::fprintf(stderr, "kelcache: %s: %s\n", output.c_str(), problem.c_str());
       return 1;
    }
@@ -257,6 +310,7 @@ bool OpenCache(const char *path, int flags, kelplat::CacheReader *reader) {
 int Dump(Args args) {
    if (args.size() != 1) return Usage("dump needs exactly one cache file");
    const char *path = args[0];
+   gReading = path;
    // The reader maps the file and checks its header before anything else,
    // so a hostile size is refused at once instead of read into memory.
    // The dump verifies the whole file itself.
@@ -264,13 +318,16 @@ int Dump(Args args) {
    if (!OpenCache(path, kelplat::kCacheQuickOpen, &reader)) return 1;
    std::string error;
    if (!DumpCacheTo(reader.Bytes(), stdout, &error)) {
-      std::fprintf(stderr, "kelcache: %s: %s\n", path, error.c_str());
+      std::fprintf(stderr, "kelcache: %s: %s\n", path, Shown(error).c_str());
       return 1;
    }
    return Flushed();
 }
 
-int Capture(Args args) { return RunCapture(args, WriteBytesAsCacheFile); }
+int Capture(Args args) {
+   gReading = "this machine";
+   return RunCapture(args, WriteCaptureFile);
+}
 
 // What verify and info add for a file the commands no longer read.
 const char *OlderFormat(const kelplat::CacheReader &reader) {
@@ -280,6 +337,7 @@ const char *OlderFormat(const kelplat::CacheReader &reader) {
 
 int Verify(Args args) {
    if (args.size() != 1) return Usage("verify needs exactly one cache file");
+   gReading = args[0];
    kelplat::CacheReader reader;
    if (!OpenCache(args[0], 0, &reader)) return 1;
    std::printf("%s: OK, %u entries, %llu bytes%s\n", args[0], reader.EntryCount(),
@@ -296,6 +354,7 @@ void PrintSignature(std::span<const uint8_t, 16> signature) {
 // damaged entry is reported, not left out of the counts).
 int Info(Args args) {
    if (args.size() != 1) return Usage("info needs exactly one cache file");
+   gReading = args[0];
    kelplat::CacheReader reader;
    if (!OpenCache(args[0], 0, &reader)) return 1;
    constexpr std::string_view kOps = "LGSDM";
@@ -321,10 +380,29 @@ int Info(Args args) {
    std::printf("signature:   ");
    PrintSignature(reader.Signature());
    std::printf("%s\n", matches ? " (matches this build)" : " (does not match this build)");
-   std::printf("build date:  %s\n", reader.BuildDate().c_str());
+   std::printf("build date:  %s\n", Shown(reader.BuildDate()).c_str());
    std::printf("size:        %llu bytes%s\n", static_cast<unsigned long long>(reader.FileSize()),
                OlderFormat(reader));
    std::printf("entries:     %u\n", reader.EntryCount());
+   // A capture's notes, when the file has them.
+   for (const kelcache::CaptureNote &note : kelcache::kCaptureNotes) {
+      kelplat::Key name{KEL_PARAM_STRING, 0, std::string(note.meta)};
+      kelplat::CacheHit hit;
+      if (reader.Lookup(kelplat::EncodeLookup(kelplat::Op::Meta, 0, std::span<const kelplat::Key>(&name, 1)), &hit) !=
+             KEL_STATUS_OK ||
+          hit.status != KEL_STATUS_OK)
+         continue;
+      std::string label = std::string(note.label) + ":";
+      std::string_view text = hit.data;
+      if (text.empty() && note.member == kelcache::kSkippedNote) text = "nothing";
+      // One line per line of the note, the later ones under the first.
+      for (bool first = true; first || !text.empty(); first = false) {
+         size_t end = text.find('\n');
+         std::string_view line = text.substr(0, end);
+         std::printf("%-12s %s\n", first ? label.c_str() : "", Shown(line).c_str());
+         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+      }
+   }
    std::printf("%-40s %9s %9s %9s %9s\n", "node", "listings", "reads", "sets", "data");
    for (size_t n = 0; n < counts.size(); n++) {
       const std::array<uint32_t, 5> &c = counts[n];
@@ -363,13 +441,29 @@ int Help(Args) {
    return Flushed();
 }
 
+int OutOfMemory() {
+   if (gReading != nullptr)
+      std::fprintf(stderr, "kelcache: %s: out of memory\n", gReading);
+   else
+      std::fprintf(stderr, "kelcache: out of memory\n");
+   return 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
    if (argc < 2) return Usage("no command given");
    std::string_view word = argv[1];
    Args rest(argv + 2, size_t(argc - 2));
-   for (const Command &c : kCommands)
-      if (HasName(c, word)) return c.run(rest);
+   // Memory running out ends the run with a message naming what was being
+   // read, not with an abort.
+   try {
+      for (const Command &c : kCommands)
+         if (HasName(c, word)) return c.run(rest);
+   } catch (const std::bad_alloc &) {
+      return OutOfMemory();
+   } catch (const std::length_error &) {  // a string or table beyond what size_t counts
+      return OutOfMemory();
+   }
    return Usage("unknown command '" + std::string(word) + "'");
 }

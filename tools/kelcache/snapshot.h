@@ -21,7 +21,8 @@ struct SnapshotCache {
 
 // Reads a snapshot into *cache, so that the caller may let go of the text
 // before the file is written (CacheWriter::WriteTo).  Mistakes as for
-// BuildCache.
+// BuildCache; running out of memory throws std::bad_alloc, for the caller
+// to report with the name of its input.
 bool ReadSnapshot(const std::string &jsonText, SnapshotCache *cache, std::string *error);
 
 // Makes the bytes of a cache file from a snapshot.  On a mistake, *error

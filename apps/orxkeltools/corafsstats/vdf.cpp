@@ -5,10 +5,12 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <string_view>
 
 #include "kel/corafsrecords.h"
 #include "keltools.h"
 #include "records.h"
+#include "showtext.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ constexpr char kUsage[] =
    "   -p       resource pool view\n";
 
 enum class Disk { Tar, Ram };
+
+// Disk names are shown padded to this many bytes (a longer one is whole).
+constexpr size_t kNameColumn = 20;
 
 struct View {
    bool human = false;
@@ -57,19 +62,19 @@ void PrintHeader(Disk disk, const View &view) {
    }
 }
 
-void PrintTardiskRow(const char *name, const uint8_t *record, const View &view) {
+void PrintTardiskRow(std::string_view name, const uint8_t *record, const View &view) {
    constexpr uint64_t kPage = ramdiskstats::kPageSize;
    uint64_t used = ReadU32(record, tardiskstats::kSizeBytes);
    // The space a tardisk takes: its size rounded up to whole pages.
    uint64_t space = (used + kPage - 1) & ~(kPage - 1);
+   PutShown(stdout, name, kNameColumn);
    if (view.pool)
-      std::printf("%-20s%10s%10s%10s%10s%10s%10s\n", name, "", "", Show(view, used).text, "", "",
-                  Show(view, space).text);
+      std::printf("%10s%10s%10s%10s%10s%10s\n", "", "", Show(view, used).text, "", "", Show(view, space).text);
    else
-      std::printf("%-20s%10s%10s\n", name, Show(view, space).text, Show(view, used).text);
+      std::printf("%10s%10s\n", Show(view, space).text, Show(view, used).text);
 }
 
-void PrintRamdiskRow(const char *name, const uint8_t *record, const View &view) {
+void PrintRamdiskRow(std::string_view name, const uint8_t *record, const View &view) {
    uint64_t min = uint64_t(ReadU32(record, ramdiskstats::kMinMiB)) << 20;
    uint64_t max = uint64_t(ReadU32(record, ramdiskstats::kMaxMiB)) << 20;
    uint64_t used = uint64_t(ReadU32(record, ramdiskstats::kUsedPages)) * ramdiskstats::kPageSize;
@@ -78,12 +83,12 @@ void PrintRamdiskRow(const char *name, const uint8_t *record, const View &view) 
    uint64_t sureAvailable = min >= used ? min - used : 0;
    uint64_t maybeAvailable = max >= used ? max - used : 0;
    uint64_t usePercent = max == 0 ? 100 : 100 * used / max;
+   PutShown(stdout, name, kNameColumn);
    if (view.pool)
-      std::printf("%-20s%10s%10s%10s%10s%10s%10s\n", name, Show(view, min).text, Show(view, max).text,
-                  Show(view, used).text, Show(view, sureAvailable).text, Show(view, maybeAvailable).text,
-                  Show(view, peak).text);
+      std::printf("%10s%10s%10s%10s%10s%10s\n", Show(view, min).text, Show(view, max).text, Show(view, used).text,
+                  Show(view, sureAvailable).text, Show(view, maybeAvailable).text, Show(view, peak).text);
    else
-      std::printf("%-20s%10s%10s%10s%4" PRIu64 "%% %s\n", name, Show(view, max).text, Show(view, used).text,
+      std::printf("%10s%10s%10s%4" PRIu64 "%% %s\n", Show(view, max).text, Show(view, used).text,
                   Show(view, maybeAvailable).text, usePercent, "--");
 }
 
@@ -111,7 +116,7 @@ bool PrintTable(Disk disk, const View &view) {
          uint8_t record[ramdiskstats::kSize];
          KEL_Status status = KEL_Get(statsNode, keys.get(), record, recordSize);
          if (status != KEL_STATUS_OK) {
-            std::fprintf(stderr, "KEL_Get error for '%s' (%s)\n", name, ORX_ReturnStatusToString(status));
+            PrintQuoting(stderr, "KEL_Get error for '", name, "' (%s)\n", ORX_ReturnStatusToString(status));
             return true;
          }
          if (tar)

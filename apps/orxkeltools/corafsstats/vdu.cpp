@@ -17,6 +17,7 @@
 #include "kel/corafsrecords.h"
 #include "keltools.h"
 #include "records.h"
+#include "showtext.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool ReadOwnBucket(const char *path, uint64_t inode, vdu::Bucket *own, uint32_t 
    uint8_t record[inodestats::kSize];
    KEL_Status status = ReadInodeStats(inode, record);
    if (status != KEL_STATUS_OK) {
-      std::fprintf(stderr, "KEL_Get error for '%s' (%s)\n", path, ORX_ReturnStatusToString(status));
+      PrintQuoting(stderr, "KEL_Get error for '", path, "' (%s)\n", ORX_ReturnStatusToString(status));
       return false;
    }
    uint32_t flags = ReadU32(record, inodestats::kFlags);
@@ -146,8 +147,8 @@ KEL_Status ReportUnlinked(bool human) {
       if (found++ == 0) std::printf("Unlinked files:\n");
       uint32_t size = ReadU32(record, inodestats::kSizeBytes);
       bytes += size;
-      std::string_view name = ReadText(record, inodestats::kName, inodestats::kNameWidth);
-      std::printf("%38.*s: ", int(name.size()), name.data());
+      ShownText<inodestats::kNameWidth> name(ReadText(record, inodestats::kName, inodestats::kNameWidth));
+      std::printf("%38s: ", name.c_str());
       PrintSizeColumn(human, size);
       std::printf("\n");
    }
@@ -201,7 +202,7 @@ void MergeBucket(Bucket *table, uint32_t *used, uint32_t count, const Bucket &ch
 size_t DirectoryPrefix(const char *path, char *buffer) {
    size_t length = std::strlen(path);
    if (length > kPathBufferSize - 1) {
-      std::fprintf(stderr, "path too long for '%s' (%d)\n", path, int(length));
+      PrintQuoting(stderr, "path too long for '", path, "' (%d)\n", int(length));
       return 0;
    }
    if (length == 0) {
@@ -211,7 +212,7 @@ size_t DirectoryPrefix(const char *path, char *buffer) {
    std::memcpy(buffer, path, length + 1);
    if (path[length - 1] == '/') return length;
    if (length + 1 == kPathBufferSize) {
-      std::fprintf(stderr, "path too long for '%s' (%d)\n", path, int(kPathBufferSize));
+      PrintQuoting(stderr, "path too long for '", path, "' (%d)\n", int(kPathBufferSize));
       return 0;
    }
    buffer[length] = '/';
@@ -221,11 +222,12 @@ size_t DirectoryPrefix(const char *path, char *buffer) {
 
 void PrintStats(const Settings &settings, const char *path, const Bucket *table, uint32_t used,
                 bool showInodes) {
-   std::printf("For '%s':\n", path);
+   PrintQuoting(stdout, "For '", path, "':\n");
    for (uint32_t i = 0; i < used; i++) {
+      // The label is cut to its buffer first, then shown.
       char label[48];
       std::snprintf(label, sizeof label, "%s %s", kKindNames[table[i].kind & 1], table[i].name);
-      std::printf("%38s: ", label);
+      std::printf("%38s: ", ShownText<sizeof label - 1>(label).c_str());
       PrintSizeColumn(settings.human, table[i].bytes);
       if (showInodes) std::printf("\t\t(%5u inodes)", table[i].inodes);
       std::printf("\n");
@@ -240,7 +242,7 @@ uint32_t Walk(const Settings &settings, const char *path, uint32_t depth, Bucket
    uint32_t size;
    if (!ReadOwnBucket(path, st.st_ino, &own, &size)) return 0;
    if (count == 0) {
-      std::fprintf(stderr, "No bucket space for '%s'\n", path);
+      PrintQuoting(stderr, "No bucket space for '", path, "'\n");
       return 0;
    }
    table[0] = own;
@@ -267,7 +269,9 @@ uint32_t Walk(const Settings &settings, const char *path, uint32_t depth, Bucket
       const size_t nameLength = std::strlen(name);
       at += nameLength + 1;
       if (prefixLength + nameLength + 1 > kPathBufferSize - 1) {
-         std::fprintf(stderr, "path too long for '%s' '%s' (%d)\n", path, name, int(prefixLength + nameLength));
+         PrintQuoting(stderr, "path too long for '", path, "' '");
+         PutShown(stderr, name);
+         std::fprintf(stderr, "' (%d)\n", int(prefixLength + nameLength));
          continue;
       }
       if (IsDotOrDotDot(name)) continue;

@@ -13,6 +13,7 @@
 #include "kel/hwrecords.h"
 #include "keltools.h"
 #include "records.h"
+#include "showtext.h"
 
 bool SafeSignature(std::string_view signature) {
    if (signature.empty() || signature == "." || signature == ".." || signature.front() == '-') return false;
@@ -63,17 +64,6 @@ struct FileCloser {
    }
 };
 
-// Writes the signature for a message, other than printable bytes as \xNN.
-void PrintSignature(std::string_view signature) {
-   for (char ch : signature) {
-      unsigned char c = static_cast<unsigned char>(ch);
-      if (c >= 0x20 && c <= 0x7e && c != '\\')
-         std::fputc(c, stderr);
-      else
-         std::fprintf(stderr, "\\x%02x", c);
-   }
-}
-
 // Writes all of data to fd; false after reporting a failed write.
 bool WriteAll(int fd, const uint8_t *data, size_t length) {
    while (length > 0) {
@@ -96,7 +86,8 @@ bool OpenTableFile(uint8_t *record, int32_t table, SignatureCounter *counter, Fi
    std::string_view signature = ReadText(record, kSignature, kSignatureEnd - kSignature);
    if (!SafeSignature(signature)) {
       std::fprintf(stderr, "amldump: table %d has the unsafe signature \"", table);
-      PrintSignature(signature);
+      // The bytes are the point here, so they are given back exactly.
+      PutEscaped(stderr, signature);
       std::fputs("\"; nothing written for it\n", stderr);
       return false;
    }

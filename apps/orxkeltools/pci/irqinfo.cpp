@@ -8,6 +8,7 @@
 #include "kel/hwrecords.h"
 #include "keltools.h"
 #include "records.h"
+#include "showtext.h"
 
 namespace {
 
@@ -100,7 +101,8 @@ bool PrintCookieRow(const KEL_Param *cookie, KEL_ParamList *keys, uint32_t numCp
       JoinDevices(devices.get(), &text);
    devices.reset();
 
-   std::printf("%s\n", text.text);
+   // Cut first, then shown.
+   std::printf("%s\n", ShownText<kDevicesMax>(std::string_view(text.text, text.length)).c_str());
    return true;
 }
 

@@ -11,6 +11,7 @@
 #include "keltools.h"
 #include "pci/pciids.h"
 #include "records.h"
+#include "showtext.h"
 
 namespace {
 
@@ -178,6 +179,10 @@ void PrintAddress(const Walk &w) {
    std::printf("%04x:%02x:%02x.%x ", KeyAt(w.keys, 0), KeyAt(w.keys, 1), KeyAt(w.keys, 2), KeyAt(w.keys, 3));
 }
 
+// A name from the ID files (at most 255 bytes, as PciText counts them) or
+// its numeric stand-in, shown.
+using ShownName = ShownText<UINT8_MAX>;
+
 // Class, vendor and device names, with numeric stand-ins for what the ID
 // database does not know.
 void PrintNames(const PciFunction &f, bool verbose) {
@@ -208,14 +213,11 @@ void PrintNames(const PciFunction &f, bool verbose) {
    }
 
    if (verbose) {
-      std::printf("%.*s %.*s: ", int(className.size()), className.data(), int(subclassName.size()),
-                  subclassName.data());
+      std::printf("%s %s: ", ShownName(className).c_str(), ShownName(subclassName).c_str());
    } else {
-      std::string_view shown = subclassName.empty() ? className : subclassName;
-      std::printf("%.*s: ", int(shown.size()), shown.data());
+      std::printf("%s: ", ShownName(subclassName.empty() ? className : subclassName).c_str());
    }
-   std::printf("%.*s %.*s ", int(vendorName.size()), vendorName.data(), int(deviceName.size()),
-               deviceName.data());
+   std::printf("%s %s ", ShownName(vendorName).c_str(), ShownName(deviceName).c_str());
 }
 
 void PrintDefault(const Walk &w) {
@@ -226,7 +228,7 @@ void PrintDefault(const Walk &w) {
    else
       PrintNames(f, w.flags & kVerbose);
    if (!f.kernelName.empty())
-      std::printf("[%.*s]\n", int(f.kernelName.size()), f.kernelName.data());
+      std::printf("[%s]\n", ShownText<pcirecord::kDeviceNameWidth>(f.kernelName).c_str());
    else
       std::putchar('\n');
    if ((w.flags & kVerbose) && !(w.flags & kNoLookup))
@@ -250,9 +252,12 @@ void PrintDetailed(Walk &w) {
    const char *mode = (f.modeFlags & 1) ? "C" : (f.modeFlags & 2) ? "V" : (f.modeFlags & 4) ? "P" : "U";
    const char *module = f.moduleId == 0 || f.moduleId == kNoModule ? "" : ModuleName(w.modules, f.moduleId);
 
+   ShownText<modulerecord::kNameWidth> moduleName(module);
+   ShownText<pcirecord::kDeviceNameWidth> kernelName(f.kernelName);
+
    PrintAddress(w);
-   std::printf("%04x:%04x %04x:%04x %-14s %-1s %-12s %.*s\n", f.vendor, f.device, f.subvendor, f.subdevice,
-               interrupt, mode, module, int(f.kernelName.size()), f.kernelName.data());
+   std::printf("%04x:%04x %04x:%04x %-14s %-1s %-12s %s\n", f.vendor, f.device, f.subvendor, f.subdevice,
+               interrupt, mode, moduleName.c_str(), kernelName.c_str());
    // A bridge's secondary bus stands under the interrupt column.
    if (f.irqFlags & pcirecord::kSpawnsBus) {
       char bus[8];

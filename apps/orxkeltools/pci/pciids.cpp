@@ -46,6 +46,7 @@
 #include <memory>
 
 #include "keltools.h"
+#include "showtext.h"
 
 extern "C" const char not_avail_prefix[] = "Name not available for ";
 
@@ -687,8 +688,12 @@ private:
       return false;
    }
 
+   // The current file's path for a report: its name is the file system's,
+   // so it is shown, cut first to what a report can hold.
+   ShownText<kReportSize - 1> ShownPath() const { return ShownText<kReportSize - 1>(path_); }
+
    void ImproperlyFormatted(char (&report)[kReportSize], int which) {
-      Keep(report, "%s: line %d improperly formatted(%d)\n", path_, lineNumber_, which);
+      Keep(report, "%s: line %d improperly formatted(%d)\n", ShownPath().c_str(), lineNumber_, which);
    }
 
    // One line of the vendor section, with its leading tabs counted; false
@@ -722,7 +727,8 @@ private:
             deviceId_ = uint16_t(field.id);
             name = TextOf(field.name);
          } else if (vendorName_.len == 0) {
-            Keep(deviceReport_, "%s: can't synthesize device name for line %d\n", path_, lineNumber_);
+            Keep(deviceReport_, "%s: can't synthesize device name for line %d\n", ShownPath().c_str(),
+                 lineNumber_);
             return false;
          } else {
             // A device line without a name is named after its vendor.

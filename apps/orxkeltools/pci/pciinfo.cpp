@@ -41,6 +41,18 @@ struct Address {
    int32_t func = -1;
 };
 
+// An address number: wholly decimal digits after an optional sign, taken as
+// strtol takes it.  Anything else (a hex "0x14", "5x", an empty text) would
+// select another function than the one meant, so it is refused instead.
+bool ParseAddressNumber(const char *text, int32_t *value) {
+   const char *digits = text + (*text == '+' || *text == '-');
+   if (*digits == '\0') return false;
+   for (const char *p = digits; *p != '\0'; p++)
+      if (*p < '0' || *p > '9') return false;
+   *value = StrtolInt32(text);
+   return true;
+}
+
 // Finds the function's segment, bus, slot and function keys level by level
 // and returns them as a new key list.  Only a number that is not there is
 // reported here; the callers report the rest.
@@ -136,19 +148,24 @@ Printed PrintExtConfigSpace(const Address &a) {
 int PciInfoMain(int argc, char **argv) {
    Address a;
    unsigned actions = 0;
+   bool numberOk = true;
    int c;
    while ((c = getopt(argc, argv, kOptions)) != -1) {
       switch (c) {
-      case 'n': a.seg = StrtolInt32(optarg); break;
-      case 'b': a.bus = StrtolInt32(optarg); break;
-      case 's': a.slot = StrtolInt32(optarg); break;
-      case 'f': a.func = StrtolInt32(optarg); break;
+      case 'n': numberOk = ParseAddressNumber(optarg, &a.seg); break;
+      case 'b': numberOk = ParseAddressNumber(optarg, &a.bus); break;
+      case 's': numberOk = ParseAddressNumber(optarg, &a.slot); break;
+      case 'f': numberOk = ParseAddressNumber(optarg, &a.func); break;
       case 'h': std::fputs(kUsage, stderr); return 0;
       case 'i': actions |= kPrintIrq; break;
       case 'c': actions |= kPrintConfig; break;
       case 'e': actions |= kPrintExtConfig; break;
       case 'S': actions |= kPrintSlot; break;
       default: std::fputs(kUsage, stderr); return 1;
+      }
+      if (!numberOk) {
+         std::fputs(kUsage, stderr);
+         return 1;
       }
    }
    if (actions == 0) {

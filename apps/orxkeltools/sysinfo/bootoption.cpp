@@ -11,6 +11,7 @@
 #include "kel/sysinforecords.h"
 #include "keltools.h"
 #include "records.h"
+#include "showtext.h"
 
 namespace {
 
@@ -98,10 +99,10 @@ int PrintContent(const char *name, bool raw) {
    if (!keys || KEL_ParamListAddString(keys.get(), name) != KEL_STATUS_OK) return 1;
    uint32_t length;
    if (KEL_GetDataLength(KEL_NODE_system_bootOptionFiles_content, keys.get(), &length) != KEL_STATUS_OK) {
-      std::printf("Invalid boot option file name %s\n", name);
+      PrintQuoting(stdout, "Invalid boot option file name ", name, "\n");
       return 1;
    }
-   if (!raw) std::printf("Boot Option File Content %s : ", name);
+   if (!raw) PrintQuoting(stdout, "Boot Option File Content ", name, " : ");
 
    const uint32_t chunk = std::min(length, kMaxChunk);
    uint64_t offset = 0;
@@ -116,7 +117,7 @@ int PrintContent(const char *name, bool raw) {
       if (count == 0) {
          // Nothing more comes back before the end: asking again would loop for ever.
          std::fflush(stdout);
-         std::fprintf(stderr, "Boot option file %s: no data at byte %llu of %u\n", name,
+         PrintQuoting(stderr, "Boot option file ", name, ": no data at byte %llu of %u\n",
                       static_cast<unsigned long long>(offset), length);
          return 1;
       }
@@ -190,7 +191,7 @@ int BootOptionMain(int argc, char **argv) {
    }
    if (req.kernel) {
       Label(req, "Kernel : ");
-      std::printf("%.*s\n", int(kernel.size()), kernel.data());
+      std::printf("%s\n", ShownText<bootcmdline::kSize>(kernel).c_str());
    }
 
    if (req.allContents) {
@@ -206,7 +207,7 @@ int BootOptionMain(int argc, char **argv) {
 
    if (req.options) {
       Label(req, "Options : ");
-      std::printf("%.*s\n", int(options.size()), options.data());
+      std::printf("%s\n", ShownText<bootcmdline::kSize>(options).c_str());
    }
 
    if (req.modules) {
@@ -220,7 +221,10 @@ int BootOptionMain(int argc, char **argv) {
          if (name == nullptr ||
              KEL_Get(KEL_NODE_system_corafs_tardisks_stats, keys.get(), stats, sizeof stats) != KEL_STATUS_OK)
             return false;
-         if (ReadU8(stats, tardiskstats::kBootModule) != 0) std::printf("%s ", name);
+         if (ReadU8(stats, tardiskstats::kBootModule) != 0) {
+            PutShown(stdout, name);
+            std::putchar(' ');
+         }
          return true;
       });
       if (walk.end != WalkEnd::Done) return 1;
@@ -234,7 +238,8 @@ int BootOptionMain(int argc, char **argv) {
       for (uint32_t i = 0, n = KEL_ParamListUsedCount(files.get()); i < n; i++) {
          const char *name;
          if (KEL_ParamListGetString(files.get(), i, &name) != KEL_STATUS_OK) return 1;
-         std::printf("%s ", name);
+         PutShown(stdout, name);
+         std::putchar(' ');
       }
       std::fputs("\n", stdout);
    }

@@ -6,6 +6,7 @@
 #include "kel/sysinforecords.h"
 #include "keltools.h"
 #include "records.h"
+#include "showtext.h"
 
 namespace {
 
@@ -51,23 +52,21 @@ int HalvexMain(int argc, char **argv) {
 
    uint8_t rec[versioninfo::kSize];
    if (KEL_Get(KEL_NODE_system_version, nullptr, rec, sizeof rec) != KEL_STATUS_OK) return 1;
-   std::string_view product = ReadText(rec, versioninfo::kProduct, versioninfo::kProductWidth);
-   std::string_view ver = ReadText(rec, versioninfo::kVersion, versioninfo::kVersionWidth);
+   ShownText<versioninfo::kProductWidth> product(ReadText(rec, versioninfo::kProduct, versioninfo::kProductWidth));
+   ShownText<versioninfo::kVersionWidth> ver(ReadText(rec, versioninfo::kVersion, versioninfo::kVersionWidth));
    std::string_view relLevel = ReadText(rec, versioninfo::kLevel, versioninfo::kLevelWidth);
    std::string_view update = ReadText(rec, versioninfo::kUpdate, versioninfo::kUpdateWidth);
 
    if (showVersion)
-      std::printf("%.*s %.*s build-%.5d\n", int(product.size()), product.data(), int(ver.size()), ver.data(),
-                  ReadI32(rec, versioninfo::kBuild));
+      std::printf("%s %s build-%.5d\n", product.c_str(), ver.c_str(), ReadI32(rec, versioninfo::kBuild));
    if (showLevel) {
       // Only a leading "0" means no update; an empty text counts as an update.
       if (update.empty() || update[0] != '0') {
-         std::printf("%.*s %.*s %s%.*s\n", int(product.size()), product.data(), int(ver.size()), ver.data(),
-                     "Update ", int(update.size()), update.data());
+         ShownText<versioninfo::kUpdateWidth> shownUpdate(update);
+         std::printf("%s %s %s%s\n", product.c_str(), ver.c_str(), "Update ", shownUpdate.c_str());
       } else {
-         std::string_view word = relLevel == "Release" ? "GA" : relLevel;
-         std::printf("%.*s %.*s %.*s%s\n", int(product.size()), product.data(), int(ver.size()), ver.data(),
-                     int(word.size()), word.data(), "");
+         ShownText<versioninfo::kLevelWidth> word(relLevel == "Release" ? "GA" : relLevel);
+         std::printf("%s %s %s%s\n", product.c_str(), ver.c_str(), word.c_str(), "");
       }
    }
    return 0;

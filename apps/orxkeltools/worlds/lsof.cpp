@@ -5,6 +5,7 @@
 
 #include "keltools.h"
 #include "records.h"
+#include "showtext.h"
 #include "kel/worldrecords.h"
 
 namespace {
@@ -17,28 +18,28 @@ constexpr char kRule[] =
 // Only mappings of this kind are listed.
 constexpr uint32_t kListedMappingKind = 2;
 
-// One row's leading columns: the cartel and its main world's name.
+// One row's leading columns: the cartel and its main world's name, shown.
 struct CartelRow {
    int32_t cartelId;
-   std::string_view worldName;
+   const char *worldName;
 };
 
 void PrintFdRow(const CartelRow &row, int32_t fd, const uint8_t *rec) {
-   std::string_view type = ReadText(rec, fdrec::kType, fdrec::kDescription - fdrec::kType);
-   std::string_view description = ReadText(rec, fdrec::kDescription, fdrec::kSize - fdrec::kDescription);
-   std::printf("%-10d  %-20.*s  %-20.*s   %6d   %.*s\n", row.cartelId, int(row.worldName.size()),
-               row.worldName.data(), int(type.size()), type.data(), fd, int(description.size()),
-               description.data());
+   constexpr size_t kTypeWidth = fdrec::kDescription - fdrec::kType;
+   constexpr size_t kDescriptionWidth = fdrec::kSize - fdrec::kDescription;
+   ShownText<kTypeWidth> type(ReadText(rec, fdrec::kType, kTypeWidth));
+   ShownText<kDescriptionWidth> description(ReadText(rec, fdrec::kDescription, kDescriptionWidth));
+   std::printf("%-10d  %-20s  %-20s   %6d   %s\n", row.cartelId, row.worldName, type.c_str(), fd,
+               description.c_str());
 }
 
 void PrintMappingRow(const CartelRow &row, const uint8_t *rec) {
+   constexpr size_t kDescriptionWidth = mmaprec::kSize - mmaprec::kDescription;
    uint32_t prot = ReadU32(rec, mmaprec::kProt);
-   std::string_view description =
-      ReadText(rec, mmaprec::kDescription, mmaprec::kSize - mmaprec::kDescription);
-   std::printf("%-10d  %-20.*s  %-20s   %6d   %.*s (prot:%s%s/len:%u)\n", row.cartelId,
-               int(row.worldName.size()), row.worldName.data(), "MMAP", ReadI32(rec, mmaprec::kFd),
-               int(description.size()), description.data(), (prot & 1) ? "R" : "-",
-               (prot & 2) ? "W" : "-", ReadU32(rec, mmaprec::kLength));
+   ShownText<kDescriptionWidth> description(ReadText(rec, mmaprec::kDescription, kDescriptionWidth));
+   std::printf("%-10d  %-20s  %-20s   %6d   %s (prot:%s%s/len:%u)\n", row.cartelId, row.worldName, "MMAP",
+               ReadI32(rec, mmaprec::kFd), description.c_str(), (prot & 1) ? "R" : "-", (prot & 2) ? "W" : "-",
+               ReadU32(rec, mmaprec::kLength));
 }
 
 // Lists the instances of node under the keys; null when the listing fails.
@@ -90,7 +91,8 @@ KEL_Status PrintMappings(const CartelRow &row, KEL_ParamList *keys, const KEL_Pa
 KEL_Status PrintCartel(int32_t cartelId, KEL_ParamList *keys) {
    uint8_t name[kWorldNameSize];
    if (KEL_Get(KEL_NODE_world_name, keys, name, sizeof name) != KEL_STATUS_OK) return KEL_STATUS_OK;
-   CartelRow row{cartelId, ReadText(name, 0, sizeof name)};
+   ShownText<kWorldNameSize> worldName(ReadText(name, 0, sizeof name));
+   CartelRow row{cartelId, worldName.c_str()};
 
    ParamListPtr fds = ListUnder(KEL_NODE_userworld_cartel_fd_fds, keys);
    if (!fds) return KEL_STATUS_OK;

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "keltools.h"
+#include "kel/worldrecords.h"
+#include "showtext.h"
 #include "worlds/cartelwalk.h"
 
 namespace {
@@ -37,8 +39,15 @@ KEL_Status PrintSelected(const CartelSeen &seen, void *context) {
       if (listing.live && id == listing.self) return KEL_STATUS_OK;
    }
    if (seen.matches) listing.matchMark = true;
-   // Without -l the ID is followed by a space and a lone backspace.
-   if (selected) std::printf("%d %s\n", id, listing.list ? seen.text : "\b");
+   if (!selected) return KEL_STATUS_OK;
+   if (listing.list) {
+      // The match text is shown; it was matched as it is.
+      ShownText<kCmdlineSize> text(seen.text);
+      std::printf("%d %s\n", id, text.c_str());
+   } else {
+      // Without -l the ID is followed by a space and a lone backspace.
+      std::printf("%d %s\n", id, "\b");
+   }
    return KEL_STATUS_OK;
 }
 

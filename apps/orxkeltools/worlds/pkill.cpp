@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "keltools.h"
+#include "kel/worldrecords.h"
+#include "showtext.h"
 #include "worlds/cartelwalk.h"
 #include "numbers.h"
 #include "worlds/signals.h"
@@ -48,7 +50,9 @@ KEL_Status SignalCartel(const CartelSeen &seen, void *context) {
    // would signal a whole process group (or every process) instead.
    if (id == killing.self || id <= 0) return KEL_STATUS_OK;
    if (OrxProc_Signal(id, killing.signal) != 0 && errno != ESRCH) {
-      std::fprintf(stderr, "pkill: failed to kill %s (%d): %s\n", seen.text, id, std::strerror(errno));
+      int error = errno;
+      ShownText<kCmdlineSize> text(seen.text);
+      std::fprintf(stderr, "pkill: failed to kill %s (%d): %s\n", text.c_str(), id, std::strerror(error));
       return KEL_STATUS_FAILURE;
    }
    return KEL_STATUS_OK;

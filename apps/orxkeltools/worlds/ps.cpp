@@ -17,6 +17,7 @@
 #include "keltools.h"
 #include "numbers.h"
 #include "records.h"
+#include "showtext.h"
 #include "worlds/psparents.h"
 #include "kel/schedrecords.h"
 #include "kel/worldrecords.h"
@@ -373,7 +374,7 @@ Gathered ReadWorld(WorldTable &t, const KEL_ParamList *keys, KEL_ParamList *cart
    if ((t.options & kOptUserworlds) && cartel == 0) return Gathered::Skipped;
 
    std::string_view nameText = ReadText(name, 0, sizeof name);
-   t.longestName = std::max(t.longestName, uint32_t(nameText.size()));
+   t.longestName = std::max(t.longestName, uint32_t(ShownWidth(nameText)));
    t.largestWorldId = std::max(t.largestWorldId, n.worldId);
    if (n.schedValid) {
       n.runState = ReadU32(summary, summarystats::kRunState);
@@ -597,13 +598,12 @@ void PrintPsRow(const Printer &p, const WorldNode &n, const TreeLink *link) {
    bool zombie = n.isZombie;
    uint32_t cartel = n.cartelId;
    // The first three columns in one call.
-   std::string_view name = zombie ? std::string_view("<zombie>") : t.texts.Get(n.name);
+   ShownText<kWorldNameSize> name(zombie ? std::string_view("<zombie>") : t.texts.Get(n.name));
    if (cartel == 0)
-      std::printf("%-*d%-*s  %-*.*s", std::max(w, 0), int32_t(n.worldId), w + 2, "  0", m, int(name.size()),
-                  name.data());
+      std::printf("%-*d%-*s  %-*s", std::max(w, 0), int32_t(n.worldId), w + 2, "  0", m, name.c_str());
    else
-      std::printf("%-*d  %-*d  %-*.*s", std::max(w, 0), int32_t(n.worldId), std::max(w - 2, 0), int32_t(cartel), m,
-                  int(name.size()), name.data());
+      std::printf("%-*d  %-*d  %-*s", std::max(w, 0), int32_t(n.worldId), std::max(w - 2, 0), int32_t(cartel), m,
+                  name.c_str());
    if ((o & kOptChildren) && (o & kOptTree) && !zombie) std::printf("  %-9d", link->nChildren);
    if ((o & kOptThreads) && (o & kOptTree) && !zombie) std::printf("  %-8d", link->nThreads);
    if ((o & kOptGid) && !zombie) PrintIdColumn(w, n.groupId);
@@ -622,20 +622,21 @@ void PrintPsRow(const Printer &p, const WorldNode &n, const TreeLink *link) {
       if (zombie || !n.schedValid) {
          std::fputs("                  ", stdout);
       } else {
-         std::string_view cpu = t.texts.Get(n.affinity);
+         ShownText<affinity::kSize> cpu(t.texts.Get(n.affinity));
          std::printf("  %-6.6s", StateName(CpuSched_RunStateElements, CpuSched_NumRunStates, n.runState));
          std::printf("  %-6.6s", StateName(CpuSched_WaitStateElements, CpuSched_NumWaitStates, n.waitState));
-         std::printf("  %-4.*s", int(cpu.size()), cpu.data());
+         std::printf("  %-4s", cpu.c_str());
       }
    }
+   // Seconds, a point and the microseconds, zero-filled to six digits.
    if ((o & kOptTime) && !zombie && n.schedValid)
-      std::printf("  %5llu.%-6llu", static_cast<unsigned long long>(n.usedTime / 1000000),
+      std::printf("  %5llu.%06llu", static_cast<unsigned long long>(n.usedTime / 1000000),
                   static_cast<unsigned long long>(n.usedTime % 1000000));
    if ((o & kOptSecurity) && !zombie) std::printf("  %-14d", n.securityDomain);
    if ((o & kOptUserspace) && !zombie) std::printf("  %-9d", int32_t(n.userspaceId));
    if ((o & kOptCommand) && cartel != 0 && !zombie) {
-      std::string_view cmd = t.texts.Get(n.cmdline);
-      std::printf("  %.*s\n", int(cmd.size()), cmd.data());
+      ShownText<kCmdlineSize> cmd(t.texts.Get(n.cmdline));
+      std::printf("  %s\n", cmd.c_str());
       return;
    }
    std::putchar('\n');
