@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include <fcntl.h>
@@ -310,7 +311,19 @@ int main(int argc, char **argv) {
       static char changed[4096];
       FormatReadError(changed, sizeof changed, KEL_STATUS_CACHE_CHANGED);
       KEL_SetChangedExit(changed, c.failureStatus);
-      return c.handler(argc, argv);
+      try {
+         return c.handler(argc, argv);
+      } catch (const std::bad_alloc &) {
+         // The platform answers a lack of memory as a status; what the
+         // command itself builds may still run out.
+         const char *path = "";
+         KEL_TreeFault(&path);
+         if (*path != '\0')
+            std::fprintf(stderr, "%s: out of memory while reading %s\n", c.name, path);
+         else
+            std::fprintf(stderr, "%s: out of memory\n", c.name);
+         return c.failureStatus;
+      }
    }
 
    LongUsage(stderr, argv[0], false);
