@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "internal.h"
@@ -734,8 +735,10 @@ KEL_Status CacheReader::ReadWhole(int fd, uint64_t sizeHint, int flags) {
 
 KEL_Status CacheReader::Open(const char *path, int flags) {
    Close();
-   // Opening never waits (a FIFO without a writer would block a plain open).
-   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+   // "-" is standard input, as for `kelcache build -`.  Opening never waits
+   // (a FIFO without a writer would block a plain open).
+   int fd = std::strcmp(path, "-") == 0 ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                                        : open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
    if (fd < 0) return OpenError(errno);
    struct stat st;
    if (fstat(fd, &st) != 0) {

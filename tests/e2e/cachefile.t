@@ -131,6 +131,27 @@ argv: sh -c 'head -c 200 @CACHE | @BIN/orxkeltools -c /dev/stdin halvex -v'
 exit: 1
 --- stderr
 Couldn't use specifed cache file /dev/stdin: Truncated cache file
+=== case -c - reads the cache from a pipe on standard input
+snapshot: tiny
+exe: /bin/sh
+argv: sh -c 'cat @CACHE | @BIN/orxkeltools -c - halvex -v'
+exit: 0
+--- stdout
+Orvik 9.1.0 build-00042
+=== case -c - reads the cache from a file on standard input, and kelcache reads - too
+snapshot: tiny
+exe: /bin/sh
+argv: sh -c '@BIN/orxkeltools -c - halvex -v < @CACHE && @BIN/kelcache verify - < @CACHE | sed "s/[0-9]* bytes/N bytes/"'
+exit: 0
+--- stdout
+Orvik 9.1.0 build-00042
+-: OK, 1 entries, N bytes
+=== case -c - with an empty pipe on standard input says so
+exe: /bin/sh
+argv: sh -c ': | @BIN/orxkeltools -c - halvex -v'
+exit: 1
+--- stderr
+Couldn't use specifed cache file -: Nothing was written to the pipe
 === case a FIFO nobody writes to says so
 mode: plain
 setup: mkfifo fifo
