@@ -18,6 +18,16 @@
 
 namespace kelplat {
 
+static ProgressReport gProgress = nullptr;
+
+void SetProgress(ProgressReport report) { gProgress = report; }
+
+// Every 4,096 slots, when a tool asked.
+static inline void Progress(uint64_t done, uint64_t total) {
+   if ((done & 4095) == 0 && gProgress != nullptr) [[unlikely]]
+      gProgress(done, total);
+}
+
 void AppendU32(std::string &out, uint32_t v) {
    uint8_t b[4];
    StoreU32(b, v);
@@ -393,6 +403,7 @@ void CacheWriter::Stream(Layout &layout, Sink &sink, std::span<const uint8_t, 16
    for (uint64_t i = 0; i < slots; i++) {
       uint8_t *slot = &layout.table[i * kSlotSize];
       uint32_t taken = LoadU32(slot + 4);
+      Progress(i, slots);
       if (taken != 0) {
          const Entry &e = At(taken - 1);
          StoreU32(slot, e.tag);
@@ -879,6 +890,7 @@ KEL_Status CacheReader::Verify(int flags) const {
       std::string_view key;
       CacheHit hit, found;
       uint32_t tag, where;
+      Progress(i, slots_);
       KEL_Status status = EntryOfSlot(i, &key, &hit, &tag);
       if (status == KEL_STATUS_NOT_FOUND) {
          if (!firstRun) firstRun = run;

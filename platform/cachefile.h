@@ -145,6 +145,12 @@ bool DecodeList(std::string_view bytes, std::vector<Key> *keys);
 std::string EncodeList(std::span<const Key> keys);
 
 uint64_t Checksum(const uint8_t *p, size_t n);
+
+// Work over a whole file (CacheReader::Verify, CacheWriter::WriteTo) says
+// how far it got through report, when a tool sets one (null: none): done of
+// total slots.  Called every few thousand slots.
+using ProgressReport = void (*)(uint64_t done, uint64_t total);
+void SetProgress(ProgressReport report);
 // The hash of a whole lookup key: its high 32 bits are a slot's tag.
 inline uint64_t KeyHash(std::string_view key) {
    return Checksum(reinterpret_cast<const uint8_t *>(key.data()), key.size());
