@@ -95,7 +95,7 @@ def main():
         status, seen = build(kelcache, data, shown, 2.5, terminal=True)
         # The terminal turns each "\n" into "\r\n"; none is expected.
         line = re.escape(("kelcache: building %s: " % shown).encode())
-        redraw = re.compile(rb"\r" + line + rb"[a-z ]+, \d+( of \d+)? MB *")
+        redraw = re.compile(rb"\r" + line + rb"[a-z ]+, \d+( of \d+)? (MB|slots|entries|places) *")
         drawn = [m.group(0)[1:] for m in redraw.finditer(seen)]
         rest = redraw.sub(b"", seen)
         check("the line is redrawn in place while the snapshot is read",
