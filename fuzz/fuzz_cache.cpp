@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
       quick.Verify(KEL_CACHE_NO_CHECKSUM);
    }
+   // A file of format version 3, turned into version 4 as kelcache reads it.
+   CacheReader older;
+   older.Attach(bytes, kCacheVersion3 | KEL_CACHE_NO_CHECKSUM);
    CacheReader reader;
    // The checksum would turn away nearly every input before the slots are read.
    if (reader.Attach(bytes, KEL_CACHE_NO_CHECKSUM) != KEL_STATUS_OK) return 0;

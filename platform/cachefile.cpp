@@ -4,16 +4,29 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "internal.h"
 
 namespace kelplat {
+
+static ProgressReport gProgress = nullptr;
+
+void SetProgress(ProgressReport report) { gProgress = report; }
+
+// Every 4,096 slots, when a tool asked.
+static inline void Progress(uint64_t done, uint64_t total) {
+   if ((done & 4095) == 0 && gProgress != nullptr) [[unlikely]]
+      gProgress(done, total);
+}
 
 void AppendU32(std::string &out, uint32_t v) {
    uint8_t b[4];
@@ -153,9 +166,49 @@ uint64_t Checksum(const uint8_t *p, size_t n) {
    return h * 0xc4ceb9fe1a85ec53ULL;
 }
 
-uint32_t HeaderCheck(const uint8_t *header) {
-   return uint32_t(Checksum(header + kHeaderCheckStart, kHeaderCheckOffset - kHeaderCheckStart));
+uint64_t HeaderCheck(const uint8_t *header) { return Checksum(header, kHeaderCheckOffset); }
+
+// The check of n bytes, copied to `to` on the way when it is not null, so
+// that a copy and its check come from one read of each word.  Two lanes
+// take the words in turn, so that each multiplication waits for the one
+// two words before; each step turns its word one to one, and the lanes
+// join so that either alone still decides the result.
+static uint64_t CheckWords(const uint8_t *p, size_t n, uint8_t *to) {
+   uint64_t a = 0x9e3779b97f4a7c15ULL ^ n, b = 0x243f6a8885a308d3ULL;
+   auto step = [](uint64_t h, uint64_t word) {
+      h = (h ^ word) * 0xff51afd7ed558ccdULL;
+      return h ^ (h >> 29);
+   };
+   size_t at = 0;
+   for (; n - at >= 16; at += 16) {
+      const uint64_t first = LoadU64(p + at), second = LoadU64(p + at + 8);
+      if (to != nullptr) {
+         std::memcpy(to + at, &first, 8);
+         std::memcpy(to + at + 8, &second, 8);
+      }
+      a = step(a, first);
+      b = step(b, second);
+   }
+   if (n - at >= 8) {
+      const uint64_t word = LoadU64(p + at);
+      if (to != nullptr) std::memcpy(to + at, &word, 8);
+      a = step(a, word);
+      at += 8;
+   }
+   if (at < n) {
+      // The last bytes as one word, zero-filled above them.
+      uint64_t word = 0;
+      for (size_t k = 0; k < n - at; k++) word |= uint64_t(p[at + k]) << (8 * k);
+      if (to != nullptr)
+         for (size_t k = 0; k < n - at; k++) to[at + k] = uint8_t(word >> (8 * k));
+      b = step(b, word);
+   }
+   uint64_t h = a + b * 0xc4ceb9fe1a85ec53ULL;
+   h ^= h >> 33;
+   return h * 0xff51afd7ed558ccdULL;
 }
+
+uint64_t EntryCheck(const uint8_t *entry, size_t n) { return CheckWords(entry + 8, n - 8, nullptr); }
 
 static bool KeyLess(std::string_view a, std::string_view b) {
    size_t n = std::min(a.size(), b.size());
@@ -256,9 +309,11 @@ bool CacheWriter::Add(std::string_view lookup, uint32_t status, std::string_view
    if ((count_ & (kEntryBlock - 1)) == 0) entryBlocks_.emplace_back(new Entry[kEntryBlock]);
    const size_t size = kEntryHeadSize + lookup.size() + data.size();
    uint8_t *bytes = Allocate(size);
-   StoreU32(bytes, status);
+   StoreU32(bytes + 8, status);
+   StoreU32(bytes + 12, uint32_t(lookup.size()));
    if (!lookup.empty()) std::memcpy(bytes + kEntryHeadSize, lookup.data(), lookup.size());
    if (!data.empty()) std::memcpy(bytes + kEntryHeadSize + lookup.size(), data.data(), data.size());
+   StoreU64(bytes, EntryCheck(bytes, size));
    entryBlocks_.back()[count_ & (kEntryBlock - 1)] = {bytes, uint32_t(lookup.size()), uint32_t(data.size()), tag,
                                                       uint32_t(HomeHash(lookup))};
    index_.Insert(tag, uint32_t(count_ + 1));
@@ -267,16 +322,23 @@ bool CacheWriter::Add(std::string_view lookup, uint32_t status, std::string_view
    return true;
 }
 
-// Makes the file through sink: sink.Append(bytes, n) gives the entries'
-// bytes in file order, from the end of the slot table on; sink.Place(offset,
-// bytes, n) then gives the slot table and last the header, whose checksum is
-// sink.Checksum() of all that follows the header.  Entries take slots in the
-// order of their keys, so that the table is the same for the same entries
-// whatever order they were added in.  The entries go out before the table,
-// so that each is read once, in slot order, and the table filled in as they
-// go.
-template <class Sink>
-void CacheWriter::Stream(Sink &sink, std::span<const uint8_t, 16> signature, std::string_view buildDate) const {
+// The longest run of taken slots in a table with at least one empty slot
+// (a run may wrap from the last slot to the first).
+static uint32_t LongestRun(const std::vector<uint8_t> &table, uint64_t slots) {
+   auto taken = [&](uint64_t i) { return LoadU32(&table[i * kSlotSize + 4]) != 0; };
+   uint64_t start = 0;
+   while (taken(start)) start++;
+   uint64_t longest = 0, run = 0;
+   for (uint64_t k = 1; k <= slots; k++) {
+      run = taken((start + k) & (slots - 1)) ? run + 1 : 0;
+      longest = std::max(longest, run);
+   }
+   return uint32_t(longest);
+}
+
+// Entries take slots in the order of their keys, so that the table is the
+// same for the same entries whatever order they were added in.
+bool CacheWriter::Plan(Layout *layout) const {
    // The order of the keys: by their first eight bytes (read big-endian, so
    // that the numbers compare as the bytes do), then by the whole keys.
    struct Sorted {
@@ -301,38 +363,63 @@ void CacheWriter::Stream(Sink &sink, std::span<const uint8_t, 16> signature, std
       return KeyLess(keyOf(a.entry), keyOf(b.entry));
    });
 
-   // The slot table as the file holds it.  Until the entries go out, a
-   // taken slot holds its entry's number + 1 where its offset goes.
-   const uint64_t slots = SlotCountFor(count_);
-   std::vector<uint8_t> table(slots * kSlotSize, 0);
-   for (const Sorted &s : sorted) {
-      uint64_t i = s.home & (slots - 1);
-      while (LoadU32(&table[i * kSlotSize + 4]) != 0) i = (i + 1) & (slots - 1);
-      StoreU32(&table[i * kSlotSize + 4], s.entry + 1);
+   // Until the entries go out, a taken slot holds its entry's number + 1
+   // where its offset goes.  A table whose runs are too long is laid out
+   // again at twice the size: runs of entries that merely met part, while
+   // the entries of one instance stay together.
+   uint64_t slots = SlotCountFor(count_);
+   for (int growth = 0; growth <= kMaxGrowth; growth++, slots *= 2) {
+      const uint64_t fileSize = kHeaderSize + slots * kSlotSize + totalBytes_;
+      if (fileSize > kMaxCacheFileSize) break;
+      layout->table.assign(size_t(slots * kSlotSize), 0);
+      for (const Sorted &s : sorted) {
+         uint64_t i = s.home & (slots - 1);
+         while (LoadU32(&layout->table[i * kSlotSize + 4]) != 0) i = (i + 1) & (slots - 1);
+         StoreU32(&layout->table[i * kSlotSize + 4], s.entry + 1);
+      }
+      layout->longestRun = LongestRun(layout->table, slots);
+      if (layout->longestRun <= kMaxProbe) {
+         layout->slots = slots;
+         layout->fileSize = fileSize;
+         return true;
+      }
    }
-   sorted = {};
+   layout->table = {};
+   errno = EFBIG;
+   return false;
+}
 
-   const uint64_t entryArea = kHeaderSize + slots * kSlotSize;
+// Makes the file through sink: sink.Append(bytes, n) gives the entries'
+// bytes in file order, from the end of the slot table on; sink.Place(offset,
+// bytes, n) then gives the slot table and last the header, whose checksum is
+// sink.Checksum() of all that follows the header.  The entries go out
+// before the table, so that each is read once, in slot order, and the table
+// filled in as they go.
+template <class Sink>
+void CacheWriter::Stream(Layout &layout, Sink &sink, std::span<const uint8_t, 16> signature,
+                         std::string_view buildDate) const {
+   const uint64_t slots = layout.slots, entryArea = kHeaderSize + slots * kSlotSize;
    uint64_t at = entryArea;
    for (uint64_t i = 0; i < slots; i++) {
-      uint8_t *slot = &table[i * kSlotSize];
+      uint8_t *slot = &layout.table[i * kSlotSize];
       uint32_t taken = LoadU32(slot + 4);
-      if (taken == 0) continue;
-      const Entry &e = At(taken - 1);
-      StoreU32(slot, e.tag);
-      StoreU32(slot + 4, uint32_t(at));
-      StoreU32(slot + 8, e.keyLen);
-      StoreU32(slot + 12, e.dataLen);
-      sink.Append(e.bytes, kEntryHeadSize + e.keyLen + e.dataLen);
-      at += kEntryHeadSize + e.keyLen + e.dataLen;
+      Progress(i, slots);
+      if (taken != 0) {
+         const Entry &e = At(taken - 1);
+         StoreU32(slot, e.tag);
+         StoreU32(slot + 4, uint32_t(at));
+         StoreU32(slot + 8, uint32_t(e.size()));
+         sink.Append(e.bytes, size_t(e.size()));
+         at += e.size();
+      }
+      StoreU32(slot + 12, SlotCheck(uint32_t(i), slot));
    }
-   sink.Place(kHeaderSize, table.data(), table.size());
-   table = {};
+   sink.Place(kHeaderSize, layout.table.data(), layout.table.size());
+   layout.table = {};
 
    uint8_t head[kHeaderSize] = {};
    std::memcpy(head, kCacheMagic, 8);
    StoreU32(head + 8, kCacheVersion);
-   StoreU32(head + 12, 0);
    std::memcpy(head + 16, signature.data(), 16);
    std::string_view date = buildDate.substr(0, kBuildDateMax);
    if (!date.empty()) std::memcpy(head + 32, date.data(), date.size());
@@ -342,17 +429,14 @@ void CacheWriter::Stream(Sink &sink, std::span<const uint8_t, 16> signature, std
    StoreU64(head + 72, sink.Checksum());
    StoreU32(head + 80, uint32_t(slots));
    StoreU32(head + 84, uint32_t(entryArea));
-   StoreU32(head + 88, 0);
-   StoreU32(head + kHeaderCheckOffset, HeaderCheck(head));
+   StoreU32(head + 88, layout.longestRun);
+   StoreU64(head + kHeaderCheckOffset, HeaderCheck(head));
    sink.Place(0, head, kHeaderSize);
 }
 
-// The size of the file for these entries.
-static uint64_t FileSize(size_t count, uint64_t entryBytes) {
-   return kHeaderSize + SlotCountFor(count) * kSlotSize + entryBytes;
-}
-
 std::string CacheWriter::Finish(std::span<const uint8_t, 16> signature, std::string_view buildDate) const {
+   Layout layout;
+   if (!Plan(&layout)) return {};
    struct ToText {
       std::string out;
       size_t end;  // where the next entry goes
@@ -364,8 +448,8 @@ std::string CacheWriter::Finish(std::span<const uint8_t, 16> signature, std::str
       uint64_t Checksum() const {
          return kelplat::Checksum(reinterpret_cast<const uint8_t *>(out.data()) + kHeaderSize, out.size() - kHeaderSize);
       }
-   } text{std::string(FileSize(count_, totalBytes_), '\0'), size_t(kHeaderSize + SlotCountFor(count_) * kSlotSize)};
-   Stream(text, signature, buildDate);
+   } text{std::string(size_t(layout.fileSize), '\0'), size_t(kHeaderSize + layout.slots * kSlotSize)};
+   Stream(layout, text, signature, buildDate);
    return std::move(text.out);
 }
 
@@ -384,11 +468,9 @@ static bool WriteAllAt(int fd, const uint8_t *p, size_t n, uint64_t offset) {
 }
 
 bool CacheWriter::WriteTo(int fd, std::span<const uint8_t, 16> signature, std::string_view buildDate) const {
-   const uint64_t total = FileSize(count_, totalBytes_);
-   if (total > kMaxCacheFileSize) {
-      errno = EFBIG;
-      return false;
-   }
+   Layout layout;
+   if (!Plan(&layout)) return false;
+   const uint64_t total = layout.fileSize;
    // Entries gather in the buffer and go out a buffer at a time; a piece
    // larger than the buffer goes out directly.  The checksum is taken from
    // the file once all but the header is there, read back through the same
@@ -440,25 +522,92 @@ bool CacheWriter::WriteTo(int fd, std::span<const uint8_t, 16> signature, std::s
          }
          return sum.Final();
       }
-   } file{fd, total, std::vector<uint8_t>(size_t(1) << 18), kHeaderSize + SlotCountFor(count_) * kSlotSize};
-   Stream(file, signature, buildDate);
+   } file{fd, total, std::vector<uint8_t>(size_t(1) << 18), kHeaderSize + layout.slots * kSlotSize};
+   Stream(layout, file, signature, buildDate);
    if (!file.ok) errno = file.error;
    return file.ok;
 }
 
-CacheReader::~CacheReader() { Close(); }
+// A file that shrinks while it is mapped makes the next read of a page
+// past its new end raise SIGBUS, and leaves no call to return to.  While a
+// file is mapped, a handler writes the line set by SetChangedExit and ends
+// the process with its status; any other SIGBUS ends the process as it
+// would without the handler.  The handler only compares, writes and exits
+// (or restores the default action and raises the signal again): each of
+// its calls is async-signal-safe.
+namespace {
+
+const char *volatile gBusStart = nullptr;  // the mapping the handler answers for
+volatile size_t gBusLength = 0;
+char gChangedLine[4096] = "Cache file changed while it was read\n";
+volatile size_t gChangedLength = std::strlen(gChangedLine);
+volatile int gChangedStatus = 1;
+int gMappings = 0;  // mapped readers: the handler is set while there are any
+struct sigaction gPreviousBus;
+
+void OnBusError(int sig, siginfo_t *info, void *) {
+   const uintptr_t at = uintptr_t(info->si_addr), start = uintptr_t(gBusStart);
+   if (info->si_code > 0 && start != 0 && at - start < gBusLength) {
+      ssize_t written = write(STDERR_FILENO, gChangedLine, gChangedLength);
+      (void)written;
+      _exit(gChangedStatus);
+   }
+   signal(sig, SIG_DFL);
+   raise(sig);
+}
+
+// The handler answers for the latest mapping (the tool maps one file).
+void MappingMade(const void *start, size_t length) {
+   gBusStart = nullptr;
+   gBusLength = length;
+   gBusStart = static_cast<const char *>(start);
+   if (gMappings++ > 0) return;
+   struct sigaction sa = {};
+   sa.sa_sigaction = OnBusError;
+   sa.sa_flags = SA_SIGINFO;
+   sigemptyset(&sa.sa_mask);
+   sigaction(SIGBUS, &sa, &gPreviousBus);
+}
+
+void MappingGone(const void *start) {
+   if (gBusStart == start) gBusStart = nullptr;
+   if (--gMappings == 0) sigaction(SIGBUS, &gPreviousBus, nullptr);
+}
+
+}  // namespace
+
+void SetChangedExit(std::string_view line, int status) {
+   const size_t n = std::min(line.size(), sizeof gChangedLine);
+   gChangedLength = 0;
+   std::memcpy(gChangedLine, line.data(), n);
+   gChangedLength = n;
+   gChangedStatus = status;
+}
+
+CacheReader::~CacheReader() {
+   Close();
+   std::free(copy_);
+}
 
 void CacheReader::Close() {
-   if (map_ != nullptr) munmap(map_, mapSize_);
+   if (map_ != nullptr) {
+      MappingGone(map_);
+      munmap(map_, mapSize_);
+   }
    std::free(owned_);
    owned_ = nullptr;
+   upgraded_ = {};
    map_ = nullptr;
    mapSize_ = 0;
    bytes_ = {};
-   count_ = 0;
-   slots_ = 0;
+   std::memset(header_, 0, sizeof header_);
+   version_ = count_ = slots_ = probe_ = 0;
+   fileSize_ = 0;
    order_.clear();
    ordered_ = false;
+   copyOffset_ = copyLen_ = 0;
+   fault_ = KEL_STATUS_OK;
+   changed_ = verified_ = false;
 }
 
 // Whether bytes look like a JSON snapshot: the first byte that is not a
@@ -470,24 +619,43 @@ static bool LooksLikeJson(const uint8_t *p, size_t n) {
    return i < n && p[i] == '{';
 }
 
+// The status of a start of a file too short for a header.
+static KEL_Status ShortStart(const uint8_t *p, size_t n) {
+   if (LooksLikeJson(p, n)) return KEL_STATUS_CACHE_JSON;
+   return n > 0 && std::memcmp(p, kCacheMagic, std::min(n, sizeof kCacheMagic)) == 0 ? KEL_STATUS_CACHE_TRUNCATED
+                                                                                      : KEL_STATUS_CACHE_FORMAT;
+}
+
+// The format version a header names (0 when it is not a cache file's).
+static uint32_t HeaderVersion(const uint8_t *p) {
+   if (std::memcmp(p, kCacheMagic, 7) != 0) return 0;
+   return p[7] == uint8_t(kCacheMagic[7]) ? LoadU32(p + 8) : 1;
+}
+
 // The checks of the fixed header against the size of the bytes it heads
-// (at least kHeaderSize): format, version, the size the header claims, the
-// header check, and where the slot table and the key area lie.
+// (at least kHeaderSize): format, version, the header check (so that no
+// header byte is taken unchecked), zero flags, reserved bytes and date
+// padding, the size the header claims, where the slot table and the entry
+// area lie, and the probe bound.
 static KEL_Status CheckHeader(const uint8_t *p, uint64_t size) {
    if (std::memcmp(p, kCacheMagic, 7) != 0)
       return LooksLikeJson(p, kHeaderSize) ? KEL_STATUS_CACHE_JSON : KEL_STATUS_CACHE_FORMAT;
-   if (p[7] != uint8_t(kCacheMagic[7]) || LoadU32(p + 8) != kCacheVersion) return KEL_STATUS_CACHE_VERSION;
+   if (HeaderVersion(p) != kCacheVersion) return KEL_STATUS_CACHE_VERSION;
+   if (LoadU64(p + kHeaderCheckOffset) != HeaderCheck(p)) return KEL_STATUS_CACHE_CORRUPT;
    uint64_t total = LoadU64(p + 64);
    // Offsets are 32 bits: a larger file is damage, refused before any byte
    // past the header is read.
    if (total > kMaxCacheFileSize) return KEL_STATUS_CACHE_CORRUPT;
    if (total > size) return KEL_STATUS_CACHE_TRUNCATED;
    if (total != size) return KEL_STATUS_CACHE_CORRUPT;
-   if (LoadU32(p + kHeaderCheckOffset) != HeaderCheck(p)) return KEL_STATUS_CACHE_CORRUPT;
+   auto zero = [p](size_t from, size_t to) { return std::all_of(p + from, p + to, [](uint8_t b) { return b == 0; }); };
+   const size_t dateEnd = size_t(std::find(p + 32, p + 56, 0) - p);
+   if (!zero(12, 16) || dateEnd - 32 > kBuildDateMax || !zero(dateEnd, 56) || !zero(92, kHeaderCheckOffset))
+      return KEL_STATUS_CACHE_CORRUPT;
    uint64_t count = LoadU32(p + 56), index = LoadU32(p + 60), slots = LoadU32(p + 80);
-   uint64_t keyArea = LoadU32(p + 84);
+   uint64_t entryArea = LoadU32(p + 84), probe = LoadU32(p + 88);
    if (index != kHeaderSize || slots < 2 || (slots & (slots - 1)) != 0 || count >= slots ||
-       keyArea != index + slots * kSlotSize || keyArea > total)
+       entryArea != index + slots * kSlotSize || entryArea > total || probe > kMaxProbe || probe >= slots)
       return KEL_STATUS_CACHE_CORRUPT;
    return KEL_STATUS_OK;
 }
@@ -516,10 +684,13 @@ static ssize_t ReadSome(int fd, char *buf, size_t n) {
    }
 }
 
-// A pipe is read whole: the header first, then exactly the size it claims
-// (at most what 32-bit offsets reach).  A pipe without a writer ends at
+// A pipe (or a file under kCacheReadWhole) is read whole: the header first,
+// then exactly the size it claims (at most what 32-bit offsets reach).  The
+// buffer grows with the bytes received, so that a header claiming gigabytes
+// costs nothing until they come; a regular file whose size is the claimed
+// one (sizeHint) gets its room at once.  A pipe without a writer ends at
 // once: a non-blocking read then reports the end of the stream.
-KEL_Status CacheReader::ReadPipe(int fd) {
+KEL_Status CacheReader::ReadWhole(int fd, uint64_t sizeHint, int flags) {
    uint8_t header[kHeaderSize];
    size_t have = 0;
    while (have < kHeaderSize) {
@@ -529,23 +700,34 @@ KEL_Status CacheReader::ReadPipe(int fd) {
       have += size_t(got);
    }
    if (have == 0) return KEL_STATUS_CACHE_EMPTY_PIPE;
-   if (have < kHeaderSize) {
-      if (std::memcmp(header, kCacheMagic, std::min(have, sizeof kCacheMagic)) == 0)
-         return KEL_STATUS_CACHE_TRUNCATED;
-      return LooksLikeJson(header, have) ? KEL_STATUS_CACHE_JSON : KEL_STATUS_CACHE_FORMAT;
-   }
+   if (have < kHeaderSize) return ShortStart(header, have);
    uint64_t total = LoadU64(header + 64);
    // Checked against the size it claims, so that only the size checks can
    // fail on what the stream has not given yet.
-   KEL_Status status = CheckHeader(header, std::max<uint64_t>(total, kHeaderSize));
+   KEL_Status status = KEL_STATUS_OK;
+   if (HeaderVersion(header) != 3 || !(flags & kCacheVersion3))
+      status = CheckHeader(header, std::max<uint64_t>(total, kHeaderSize));
+   else if (total > kMaxCacheFileSize)
+      status = KEL_STATUS_CACHE_CORRUPT;
    if (status != KEL_STATUS_OK) return status;
    if (total > SIZE_MAX) return KEL_STATUS_NO_MEMORY;
-   char *buf = static_cast<char *>(std::malloc(size_t(total)));
+   size_t room = size_t(sizeHint == total ? total : std::min<uint64_t>(total, size_t(1) << 16));
+   char *buf = static_cast<char *>(std::malloc(room));
    if (buf == nullptr) return KEL_STATUS_NO_MEMORY;
    std::memcpy(buf, header, kHeaderSize);
    size_t at = kHeaderSize;
    while (at < total) {
-      ssize_t got = ReadSome(fd, buf + at, size_t(total) - at);
+      if (at == room) {
+         size_t more = size_t(std::min<uint64_t>(total, uint64_t(room) * 2));
+         char *grown = static_cast<char *>(std::realloc(buf, more));
+         if (grown == nullptr) {
+            std::free(buf);
+            return KEL_STATUS_NO_MEMORY;
+         }
+         buf = grown;
+         room = more;
+      }
+      ssize_t got = ReadSome(fd, buf + at, room - at);
       if (got <= 0) {
          std::free(buf);
          return got == 0 ? KEL_STATUS_CACHE_TRUNCATED : KEL_STATUS_CACHE_OPEN;
@@ -564,16 +746,20 @@ KEL_Status CacheReader::ReadPipe(int fd) {
 
 KEL_Status CacheReader::Open(const char *path, int flags) {
    Close();
-   // Opening never waits (a FIFO without a writer would block a plain open).
-   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+   // "-" is standard input, as for `kelcache build -`.  Opening never waits
+   // (a FIFO without a writer would block a plain open).
+   int fd = std::strcmp(path, "-") == 0 ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                                        : open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
    if (fd < 0) return OpenError(errno);
    struct stat st;
    if (fstat(fd, &st) != 0) {
       close(fd);
       return KEL_STATUS_CACHE_OPEN;
    }
-   if (S_ISFIFO(st.st_mode)) {
-      KEL_Status status = ReadPipe(fd);
+   const bool whole = S_ISFIFO(st.st_mode) || (S_ISREG(st.st_mode) && (flags & (kCacheReadWhole | kCacheVersion3)));
+   if (whole) {
+      KEL_Status status = KEL_STATUS_CACHE_FORMAT;  // an empty regular file
+      if (!S_ISREG(st.st_mode) || st.st_size > 0) status = ReadWhole(fd, uint64_t(st.st_size), flags);
       close(fd);
       if (status == KEL_STATUS_OK) status = Attach(bytes_, flags);
       if (status != KEL_STATUS_OK) Close();
@@ -589,7 +775,8 @@ KEL_Status CacheReader::Open(const char *path, int flags) {
       return KEL_STATUS_CACHE_FORMAT;
    }
    // The header decides first, so that a file larger than the format allows
-   // (or than a 32-bit size_t holds) is never mapped.
+   // (or than a 32-bit size_t holds) is never mapped.  This copy is the one
+   // the reader keeps: the mapping's header is only compared with it.
    uint8_t header[kHeaderSize];
    size_t want = size_t(std::min<uint64_t>(fileSize, kHeaderSize));
    if (pread(fd, header, want, 0) != ssize_t(want)) {
@@ -598,10 +785,7 @@ KEL_Status CacheReader::Open(const char *path, int flags) {
    }
    if (want < kHeaderSize) {
       close(fd);
-      if (LooksLikeJson(header, want)) return KEL_STATUS_CACHE_JSON;
-      return std::memcmp(header, kCacheMagic, std::min(want, sizeof kCacheMagic)) == 0
-                ? KEL_STATUS_CACHE_TRUNCATED
-                : KEL_STATUS_CACHE_FORMAT;
+      return ShortStart(header, want);
    }
    KEL_Status status = CheckHeader(header, fileSize);
    if (status != KEL_STATUS_OK) {
@@ -613,79 +797,126 @@ KEL_Status CacheReader::Open(const char *path, int flags) {
    if (map == MAP_FAILED) return KEL_STATUS_CACHE_OPEN;
    map_ = map;
    mapSize_ = size_t(fileSize);
-   status = Attach({static_cast<const char *>(map), mapSize_}, flags);
+   MappingMade(map_, mapSize_);
+   Adopt(header, {static_cast<const char *>(map), mapSize_});
+   if (!(flags & kCacheQuickOpen)) status = Verify(flags);
    if (status != KEL_STATUS_OK) Close();
    return status;
 }
 
-KEL_Status CacheReader::Attach(std::string_view bytes, int flags) {
-   const auto *p = reinterpret_cast<const uint8_t *>(bytes.data());
-   if (bytes.size() < kHeaderSize) {
-      if (LooksLikeJson(p, bytes.size())) return KEL_STATUS_CACHE_JSON;
-      return bytes.size() == 0 || std::memcmp(p, kCacheMagic, std::min(bytes.size(), sizeof kCacheMagic)) != 0
-                ? KEL_STATUS_CACHE_FORMAT
-                : KEL_STATUS_CACHE_TRUNCATED;
-   }
-   KEL_Status status = CheckHeader(p, bytes.size());
-   if (status != KEL_STATUS_OK) return status;
+void CacheReader::Adopt(const uint8_t *header, std::string_view bytes) {
+   std::memcpy(header_, header, kHeaderSize);
    bytes_ = bytes;
-   count_ = LoadU32(p + 56);
-   slots_ = LoadU32(p + 80);
+   if (version_ == 0) {
+      version_ = kCacheVersion;
+      fileSize_ = bytes.size();
+   }
+   count_ = LoadU32(header_ + 56);
+   slots_ = LoadU32(header_ + 80);
+   probe_ = LoadU32(header_ + 88);
    order_.clear();
    ordered_ = false;
+   copyOffset_ = copyLen_ = 0;
+   verified_ = false;
+}
+
+KEL_Status CacheReader::Attach(std::string_view bytes, int flags) {
+   const auto *p = reinterpret_cast<const uint8_t *>(bytes.data());
+   if (bytes.size() < kHeaderSize) return ShortStart(p, bytes.size());
+   if (HeaderVersion(p) == 3 && (flags & kCacheVersion3)) return AttachVersion3(bytes, flags);
+   KEL_Status status = CheckHeader(p, bytes.size());
+   if (status != KEL_STATUS_OK) return status;
+   Adopt(p, bytes);
    if (!(flags & kCacheQuickOpen)) status = Verify(flags);
    if (status != KEL_STATUS_OK) {
       bytes_ = {};
-      count_ = slots_ = 0;
+      count_ = slots_ = probe_ = version_ = 0;
    }
    return status;
+}
+
+KEL_Status CacheReader::AttachVersion3(std::string_view bytes, int flags) {
+   std::string turned;
+   KEL_Status status;
+   try {
+      status = UpgradeVersion3(bytes, flags, &turned);
+   } catch (const std::bad_alloc &) {
+      status = KEL_STATUS_NO_MEMORY;
+   }
+   if (status != KEL_STATUS_OK) return status;
+   version_ = 3;
+   fileSize_ = bytes.size();
+   std::free(owned_);  // the version 3 bytes, when this reader read them
+   owned_ = nullptr;
+   upgraded_ = std::move(turned);
+   Adopt(reinterpret_cast<const uint8_t *>(upgraded_.data()), upgraded_);
+   return KEL_STATUS_OK;
+}
+
+// The entry a slot names, checked where it lies.
+KEL_Status CacheReader::EntryOfSlot(uint32_t i, std::string_view *key, CacheHit *hit, uint32_t *tag) const {
+   if (i >= slots_) return KEL_STATUS_NOT_FOUND;
+   const auto *p = reinterpret_cast<const uint8_t *>(bytes_.data());
+   const uint8_t *s = p + kHeaderSize + size_t(i) * kSlotSize;
+   if (LoadU32(s + 12) != SlotCheck(i, s)) return KEL_STATUS_CACHE_CORRUPT;
+   const uint32_t at = LoadU32(s + 4), n = LoadU32(s + 8);
+   if (at == 0) return LoadU32(s) == 0 && n == 0 ? KEL_STATUS_NOT_FOUND : KEL_STATUS_CACHE_CORRUPT;
+   if (at < kHeaderSize + uint64_t(slots_) * kSlotSize || n < kEntryHeadSize || at > bytes_.size() ||
+       n > bytes_.size() - at)
+      return KEL_STATUS_CACHE_CORRUPT;
+   const uint8_t *e = p + at;
+   const uint32_t keyLen = LoadU32(e + 12);
+   // Bytes held in memory and verified whole need no second look.
+   if ((!verified_ && LoadU64(e) != EntryCheck(e, n)) || keyLen > n - kEntryHeadSize) return KEL_STATUS_CACHE_CORRUPT;
+   *key = bytes_.substr(at + kEntryHeadSize, keyLen);
+   hit->status = LoadU32(e + 8);
+   hit->data = bytes_.substr(at + kEntryHeadSize + keyLen, n - kEntryHeadSize - keyLen);
+   *tag = LoadU32(s);
+   return KEL_STATUS_OK;
 }
 
 KEL_Status CacheReader::Verify(int flags) const {
    const auto *p = reinterpret_cast<const uint8_t *>(bytes_.data());
    if (bytes_.size() < kHeaderSize) return KEL_STATUS_CACHE_TRUNCATED;
    if (!(flags & KEL_CACHE_NO_CHECKSUM) &&
-       Checksum(p + kHeaderSize, bytes_.size() - kHeaderSize) != LoadU64(p + 72))
+       Checksum(p + kHeaderSize, bytes_.size() - kHeaderSize) != LoadU64(header_ + 72))
       return KEL_STATUS_CACHE_CORRUPT;
-   uint32_t used = 0;
+   // The entries lie back to back in slot order from the entry area to
+   // the end; runs are counted across the end of the table.
+   uint64_t next = kHeaderSize + uint64_t(slots_) * kSlotSize;
+   uint32_t used = 0, run = 0, longest = 0;
+   std::optional<uint32_t> firstRun;  // the run from slot 0 to the first empty slot
    for (uint32_t i = 0; i < slots_; i++) {
       std::string_view key;
-      CacheHit hit;
-      uint32_t tag;
-      if (SlotAt(i, &key, &hit, &tag)) {
-         used++;
-         CacheHit found;
-         // Found, and found at this very slot (a second slot with the same
-         // key would be shadowed by the first).
-         if (key.size() < 3 || tag != uint32_t(KeyHash(key) >> 32) || Lookup(key, &found) != KEL_STATUS_OK ||
-             found.data.data() != hit.data.data() || found.status != hit.status)
-            return KEL_STATUS_CACHE_CORRUPT;
-      } else if (LoadU32(p + kHeaderSize + size_t(i) * kSlotSize + 8) != 0) {
-         return KEL_STATUS_CACHE_CORRUPT;  // a slot whose key or data lies outside the file
+      CacheHit hit, found;
+      uint32_t tag, where;
+      Progress(i, slots_);
+      KEL_Status status = EntryOfSlot(i, &key, &hit, &tag);
+      if (status == KEL_STATUS_NOT_FOUND) {
+         if (!firstRun) firstRun = run;
+         run = 0;
+         continue;
       }
+      if (status != KEL_STATUS_OK) return status;
+      longest = std::max(longest, ++run);
+      used++;
+      const uint64_t at = uint64_t(key.data() - bytes_.data()) - kEntryHeadSize;
+      if (at != next || key.size() < 3 || tag != uint32_t(KeyHash(key) >> 32)) return KEL_STATUS_CACHE_CORRUPT;
+      next = uint64_t(hit.data.data() - bytes_.data()) + hit.data.size();
+      // Found, and found at this very slot (a second slot with the same
+      // key would be shadowed by the first).
+      status = Probe(key, &found, &where);
+      if (status == KEL_STATUS_NO_MEMORY) return status;
+      if (status != KEL_STATUS_OK || where != i) return KEL_Status(KEL_STATUS_CACHE_CORRUPT);
    }
-   return used == count_ ? KEL_STATUS_OK : KEL_STATUS_CACHE_CORRUPT;
-}
-
-// The entry a slot names, checked against the bytes: false when the slot is
-// empty or names bytes outside them.
-static bool EntryOfSlot(std::string_view bytes, const uint8_t *s, std::string_view *key, CacheHit *hit) {
-   uint32_t at = LoadU32(s + 4), keyLen = LoadU32(s + 8), dataLen = LoadU32(s + 12);
-   if (keyLen == 0 || at > bytes.size() ||
-       bytes.size() - at < uint64_t(kEntryHeadSize) + keyLen + dataLen)
-      return false;
-   hit->status = LoadU32(reinterpret_cast<const uint8_t *>(bytes.data()) + at);
-   *key = bytes.substr(at + kEntryHeadSize, keyLen);
-   hit->data = bytes.substr(at + kEntryHeadSize + keyLen, dataLen);
-   return true;
+   longest = std::max(longest, run + firstRun.value_or(0));
+   if (used != count_ || next != bytes_.size() || longest > probe_) return KEL_STATUS_CACHE_CORRUPT;
+   verified_ = map_ == nullptr && !(flags & KEL_CACHE_NO_CHECKSUM);
+   return KEL_STATUS_OK;
 }
 
 bool CacheReader::SlotAt(uint32_t i, std::string_view *key, CacheHit *hit, uint32_t *tag) const {
-   if (i >= slots_) return false;
-   const auto *s = reinterpret_cast<const uint8_t *>(bytes_.data()) + kHeaderSize + size_t(i) * kSlotSize;
-   if (!EntryOfSlot(bytes_, s, key, hit)) return false;
-   *tag = LoadU32(s);
-   return true;
+   return EntryOfSlot(i, key, hit, tag) == KEL_STATUS_OK;
 }
 
 bool CacheReader::EntryAt(uint32_t i, std::string_view *key, CacheHit *hit) const {
@@ -705,29 +936,91 @@ bool CacheReader::EntryAt(uint32_t i, std::string_view *key, CacheHit *hit) cons
    return i < count_ && i < order_.size() && SlotAt(order_[i], key, hit, &tag);
 }
 
-KEL_Status CacheReader::Lookup(std::string_view key, CacheHit *hit) const {
-   if (slots_ == 0) return KEL_STATUS_NOT_FOUND;
-   const uint32_t tag = uint32_t(KeyHash(key) >> 32), mask = slots_ - 1;
-   const auto *base = reinterpret_cast<const uint8_t *>(bytes_.data()) + kHeaderSize;
-   uint32_t i = uint32_t(HomeHash(key)) & mask;
-   for (uint32_t probes = 0; probes < slots_; probes++, i = (i + 1) & mask) {
-      const uint8_t *s = base + size_t(i) * kSlotSize;
-      uint32_t keyLen = LoadU32(s + 8);
-      if (keyLen == 0) return KEL_STATUS_NOT_FOUND;
-      if (LoadU32(s) != tag || keyLen != key.size()) continue;
-      std::string_view stored;
-      if (!EntryOfSlot(bytes_, s, &stored, hit)) return KEL_STATUS_CACHE_CORRUPT;
-      if (std::memcmp(stored.data(), key.data(), keyLen) == 0) return KEL_STATUS_OK;
+KEL_Status CacheReader::CopyEntry(uint32_t at, uint32_t n) const {
+   if (at == copyOffset_ && n == copyLen_) return KEL_STATUS_OK;
+   if (at < kHeaderSize + uint64_t(slots_) * kSlotSize || n < kEntryHeadSize || at > bytes_.size() ||
+       n > bytes_.size() - at)
+      return KEL_STATUS_CACHE_CORRUPT;
+   if (n > copyRoom_) {
+      size_t room = std::max<size_t>({n, copyRoom_ * 2, 256});
+      char *grown = static_cast<char *>(std::realloc(copy_, room));
+      if (grown == nullptr) return KEL_STATUS_NO_MEMORY;
+      copy_ = grown;
+      copyRoom_ = room;
    }
-   return KEL_STATUS_NOT_FOUND;
+   copyOffset_ = copyLen_ = 0;
+   const auto *from = reinterpret_cast<const uint8_t *>(bytes_.data()) + at;
+   auto *e = reinterpret_cast<uint8_t *>(copy_);
+   std::memcpy(e, from, 8);
+   const uint64_t check = CheckWords(from + 8, n - 8, e + 8);
+   if (LoadU64(e) != check || LoadU32(e + 12) > n - kEntryHeadSize) return KEL_STATUS_CACHE_CORRUPT;
+   copyOffset_ = at;
+   copyLen_ = n;
+   return KEL_STATUS_OK;
 }
 
-std::span<const uint8_t, 16> CacheReader::Signature() const {
-   return std::span<const uint8_t, 16>(reinterpret_cast<const uint8_t *>(bytes_.data()) + 16, 16);
+KEL_Status CacheReader::Probe(std::string_view key, CacheHit *hit, uint32_t *found) const {
+   if (slots_ == 0) return KEL_STATUS_NOT_FOUND;
+   const uint32_t tag = uint32_t(KeyHash(key) >> 32), mask = slots_ - 1, home = uint32_t(HomeHash(key)) & mask;
+   const auto *base = reinterpret_cast<const uint8_t *>(bytes_.data()) + kHeaderSize;
+   // The copies of the slots passed, each two words.  A slot the answer
+   // rests on is checked before its offset is used; the slots a walk passes
+   // on its way to a found key decide nothing about it (keys are unique),
+   // so their checks wait until the walk ends without the key.
+   uint64_t passed[2 * (kMaxProbe + 1)];
+   uint32_t walked = 0;
+   for (uint32_t i = home; walked <= probe_; walked++, i = (i + 1) & mask) {
+      // Nothing below reads the slot again: the checks hold for these words.
+      const uint8_t *s = base + size_t(i) * kSlotSize;
+      const uint64_t first = LoadU64(s), second = LoadU64(s + 8);
+      passed[2 * walked] = first;
+      passed[2 * walked + 1] = second;
+      const uint32_t at = uint32_t(first >> 32), n = uint32_t(second);
+      if (at == 0) break;
+      if (uint32_t(first) != tag) continue;
+      if (uint32_t(second >> 32) != SlotCheck(i, first, n)) return KEL_STATUS_CACHE_CORRUPT;
+      KEL_Status status = CopyEntry(at, n);
+      if (status != KEL_STATUS_OK) return status;
+      const auto *e = reinterpret_cast<const uint8_t *>(copy_);
+      const uint32_t keyLen = LoadU32(e + 12);
+      if (keyLen != key.size() || std::memcmp(copy_ + kEntryHeadSize, key.data(), keyLen) != 0) continue;
+      hit->status = LoadU32(e + kEntryStatusAt);
+      hit->data = {copy_ + kEntryHeadSize + keyLen, n - kEntryHeadSize - keyLen};
+      *found = i;
+      return KEL_STATUS_OK;
+   }
+   // Not found: an answer only when every slot passed, and the empty one
+   // that ended the walk, hold their checks.  Every run of taken slots is at
+   // most probe_ long, so a walk that met no empty slot read a damaged table.
+   if (walked > probe_) return KEL_STATUS_CACHE_CORRUPT;
+   for (uint32_t k = 0; k <= walked; k++) {
+      const uint64_t first = passed[2 * k], second = passed[2 * k + 1];
+      if (uint32_t(second >> 32) != SlotCheck((home + k) & mask, first, uint32_t(second)))
+         return KEL_STATUS_CACHE_CORRUPT;
+   }
+   const uint64_t last = passed[2 * walked];
+   return last == 0 && uint32_t(passed[2 * walked + 1]) == 0 ? KEL_STATUS_NOT_FOUND : KEL_STATUS_CACHE_CORRUPT;
+}
+
+KEL_Status CacheReader::Lookup(std::string_view key, CacheHit *hit) const {
+   if (changed_) return KEL_STATUS_CACHE_CHANGED;
+   uint32_t slot;
+   KEL_Status status = Probe(key, hit, &slot);
+   // A file written over in place shows another size or checksum: its
+   // answers are not mixed with the old file's, now or later.
+   const auto *now = static_cast<const uint8_t *>(map_);
+   if (now != nullptr &&
+       (LoadU64(now + 64) != LoadU64(header_ + 64) || LoadU64(now + 72) != LoadU64(header_ + 72))) {
+      changed_ = true;
+      copyOffset_ = copyLen_ = 0;
+      status = KEL_STATUS_CACHE_CHANGED;
+   }
+   if (status == KEL_STATUS_CACHE_CORRUPT || status == KEL_STATUS_CACHE_CHANGED) NoteFault(status);
+   return status;
 }
 
 std::string CacheReader::BuildDate() const {
-   std::string_view raw = bytes_.substr(32, 24);
+   std::string_view raw(reinterpret_cast<const char *>(header_) + 32, 24);
    return std::string(raw.substr(0, std::min(raw.find('\0'), kBuildDateMax)));
 }
 

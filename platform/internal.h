@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,7 +49,7 @@ KEL_Status ParamListAppend(KEL_ParamList *list, uint32_t kind, uint64_t value, c
 // Fills exactly size bytes: a shorter record is zero-filled, a longer one cut.
 void CopyRecord(std::string_view stored, void *buf, uint32_t size);
 // A setting stored with the tree ("corafs.root"), or nothing.
-std::optional<std::string_view> TreeMeta(std::string_view name);
+std::optional<std::string> TreeMeta(std::string_view name);
 // The snapshot ORXKEL_SIMULATOR names, or null when it names none.
 const char *SimulatorPath();
 // 0 when the tree source lets a process be signalled, else the errno that

@@ -84,6 +84,8 @@ struct Tree {
    const Source *source = &kStored;
    bool loaded = false;
    CacheReader reader;
+   // The file the reader reads, for KEL_TreeFault.
+   std::string path;
    // The lookup key of the current call, kept so that its storage is reused.
    std::string lookup;
 };
@@ -165,7 +167,7 @@ void CopyRecord(std::string_view stored, void *buf, uint32_t size) {
    if (n < size) std::memset(static_cast<char *>(buf) + n, 0, size - n);
 }
 
-std::optional<std::string_view> TreeMeta(std::string_view name) {
+std::optional<std::string> TreeMeta(std::string_view name) {
    Tree &t = TheTree();
    if (!t.loaded) return std::nullopt;
    Key key{KEL_PARAM_STRING, 0, std::string(name)};
@@ -173,7 +175,7 @@ std::optional<std::string_view> TreeMeta(std::string_view name) {
    if (t.reader.Lookup(EncodeLookup(Op::Meta, 0, std::span<const Key>(&key, 1)), &hit) != KEL_STATUS_OK ||
        hit.status != KEL_STATUS_OK)
       return std::nullopt;
-   return hit.data;
+   return std::string(hit.data);
 }
 
 int TreeMaySignal(int32_t pid) {
@@ -186,13 +188,29 @@ const char *SimulatorPath() {
    return path != nullptr && *path != '\0' ? path : nullptr;
 }
 
+// The line a tree's file that shrinks under a read ends the process with,
+// until the tool sets its own.
+static void DefaultChangedExit(const char *path) {
+   NoThrow([&] {
+      SetChangedExit(std::string(path) + ": " + ORX_ReturnStatusToString(KEL_STATUS_CACHE_CHANGED) + "\n", 1);
+      return KEL_STATUS_OK;
+   });
+}
+
+// A stored entry that does not decode: damage, noted as the reader notes
+// what it finds.
+static KEL_Status Undecodable() {
+   TheTree().reader.NoteFault(KEL_STATUS_CACHE_CORRUPT);
+   return KEL_STATUS_CACHE_CORRUPT;
+}
+
 // A listing payload (a count, then the keys) as a new parameter list.
 static KEL_Status ListFromStored(std::string_view bytes, KEL_ParamList **list) {
    const auto *p = reinterpret_cast<const uint8_t *>(bytes.data());
-   if (bytes.size() < 4) return KEL_STATUS_CACHE_CORRUPT;
+   if (bytes.size() < 4) return Undecodable();
    uint32_t count = LoadU32(p);
    // Each key takes at least 5 bytes (an empty text): a larger count is damage.
-   if (count > (bytes.size() - 4) / 5) return KEL_STATUS_CACHE_CORRUPT;
+   if (count > (bytes.size() - 4) / 5) return Undecodable();
    KEL_ParamList *out = KEL_ParamListCreate(1, int(std::min<uint32_t>(count, 1 << 20)));
    if (out == nullptr) return KEL_STATUS_NO_MEMORY;
    size_t at = 4;
@@ -223,7 +241,7 @@ static KEL_Status ListFromStored(std::string_view bytes, KEL_ParamList **list) {
    if (status == KEL_STATUS_OK && at != bytes.size()) status = KEL_STATUS_CACHE_CORRUPT;
    if (status != KEL_STATUS_OK) {
       KEL_ParamListDestroy(out);
-      return status;
+      return status == KEL_STATUS_CACHE_CORRUPT ? Undecodable() : status;
    }
    *list = out;
    return KEL_STATUS_OK;
@@ -236,7 +254,7 @@ static KEL_Status StoredData(const NodeInfo &node, const KEL_ParamList *keys, ui
    CacheHit hit;
    if (!TreeLookup(Op::Data, node.number, keys, &hit, &status)) return status;
    if (hit.status != KEL_STATUS_OK) return hit.status;
-   if (hit.data.size() < 8) return KEL_STATUS_CACHE_CORRUPT;
+   if (hit.data.size() < 8) return Undecodable();
    const auto *p = reinterpret_cast<const uint8_t *>(hit.data.data());
    *readStatus = LoadU32(p);
    *chunkLimit = LoadU32(p + 4);
@@ -331,7 +349,11 @@ int OrxSyscall_Init(int channel, int flags, int reserved) {
    const char *path = SimulatorPath();
    if (path == nullptr) return ORX_INIT_NO_TREE;
    t.source = &kSimulator;
-   KEL_Status status = NoThrow([&] { return t.reader.Open(path, kCacheQuickOpen); });
+   DefaultChangedExit(path);
+   KEL_Status status = NoThrow([&] {
+      t.path = path;
+      return t.reader.Open(path, kCacheQuickOpen);
+   });
    t.loaded = status == KEL_STATUS_OK;
    if (t.loaded) return 0;
    std::fprintf(stderr, "Couldn't load simulator snapshot %s: %s\n", path, ORX_ReturnStatusToString(status));
@@ -341,10 +363,24 @@ int OrxSyscall_Init(int channel, int flags, int reserved) {
 KEL_Status KEL_UseCache(const char *path, int flags) {
    Tree &t = TheTree();
    if (path == nullptr) return KEL_STATUS_BAD_PARAM;
-   KEL_Status status = NoThrow([&] { return t.reader.Open(path, flags | kCacheQuickOpen); });
+   DefaultChangedExit(path);
+   KEL_Status status = NoThrow([&] {
+      t.path = path;
+      return t.reader.Open(path, (flags & KEL_CACHE_NO_CHECKSUM) | kCacheQuickOpen);
+   });
    t.loaded = status == KEL_STATUS_OK;
    t.source = &kStored;
    return status;
+}
+
+void KEL_SetChangedExit(const char *line, int status) {
+   if (line != nullptr) SetChangedExit(line, status);
+}
+
+KEL_Status KEL_TreeFault(const char **path) {
+   Tree &t = TheTree();
+   if (path != nullptr) *path = t.path.c_str();
+   return t.loaded ? t.reader.Fault() : KEL_Status(KEL_STATUS_OK);
 }
 
 KEL_Status KEL_UseLinux(void) {
@@ -361,8 +397,7 @@ int KEL_CheckSig(char *buf, size_t len, const char **mine) {
    std::string_view date;
    int mismatch = 0;
    if (t.loaded) {
-      std::string_view raw = t.reader.Bytes().substr(32, kBuildDateMax);
-      raw = raw.substr(0, std::min(raw.find('\0'), raw.size()));
+      std::string raw = t.reader.BuildDate();
       if (!raw.empty()) std::memcpy(stored, raw.data(), raw.size());
       date = {stored, raw.size()};
       mismatch = !std::equal(ToolSignature().begin(), ToolSignature().end(), t.reader.Signature().begin());

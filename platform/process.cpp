@@ -44,7 +44,7 @@ bool SignalAnyProcess() {
    const char *any = std::getenv("ORXKEL_SIGNAL_ANY");
    if (any != nullptr && std::strcmp(any, "1") == 0) return true;
    static bool warned = false;
-   std::optional<std::string_view> setting = kelplat::TreeMeta("signal.any");
+   std::optional<std::string> setting = kelplat::TreeMeta("signal.any");
    if (!warned && setting && *setting == "1") {
       warned = true;
       std::fputs("Warning: the snapshot's \"signalAnyProcess\" setting is ignored; only ORXKEL_SIGNAL_ANY=1 in "

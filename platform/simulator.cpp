@@ -217,11 +217,11 @@ Corafs &TheCorafs() {
    static Corafs fs;
    if (!fs.built) {
       fs.built = true;
-      std::optional<std::string_view> root = TreeMeta("corafs.root");
-      if (std::optional<std::string_view> rules = TreeMeta("corafs.rules")) fs.rules = ParseRules(*rules);
+      std::optional<std::string> root = TreeMeta("corafs.root");
+      if (std::optional<std::string> rules = TreeMeta("corafs.rules")) fs.rules = ParseRules(*rules);
       // A root with a NUL names no directory (the system would take the
       // part before it).
-      if (root && !root->empty() && root->find('\0') == std::string_view::npos) OpenRoot(fs, std::string(*root));
+      if (root && !root->empty() && root->find('\0') == std::string::npos) OpenRoot(fs, *root);
    }
    return fs;
 }

@@ -34,6 +34,7 @@ constexpr StatusText kStatusTexts[] = {
    {KEL_STATUS_CACHE_NOT_REGULAR, "Not a regular file or a pipe"},
    {KEL_STATUS_CACHE_JSON, "A JSON snapshot, not a cache file (build one with: kelcache build SNAPSHOT -o FILE)"},
    {KEL_STATUS_CACHE_EMPTY_PIPE, "Nothing was written to the pipe"},
+   {KEL_STATUS_CACHE_CHANGED, "Cache file changed while it was read"},
    {KEL_STATUS_BAD_TIME, "Invalid date or time"},
    {KEL_STATUS_NO_CARTEL, "No such cartel"},
 };

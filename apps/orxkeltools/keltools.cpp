@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include <fcntl.h>
@@ -20,8 +21,8 @@ uint8_t InvokedWithCache = 0;
 
 namespace {
 int gOutputError = 0;  // the first errno of a failed raw write to standard output
-// What the exit check reports a write error under, and the status it then
-// ends with: the running command's name and failure status.
+// What the exit check reports a write or read error under, and the status
+// it then ends with: the running command's name and failure status.
 const char *gCommandName = "orxkeltools";
 int gWriteFailureStatus = 1;
 }  // namespace
@@ -144,15 +145,34 @@ void OpenMissingStandardDescriptors() {
    }
 }
 
+// The line that reports a cache file (or simulator snapshot) found damaged
+// or changed after it was opened, with the fault's status text.
+void FormatReadError(char *line, size_t size, KEL_Status fault) {
+   const char *path = "";
+   KEL_TreeFault(&path);
+   std::snprintf(line, size, "%s: read error on %s %s: %s\n", gCommandName,
+                 InvokedWithCache ? "cache file" : "simulator snapshot", path, ORX_ReturnStatusToString(fault));
+}
+
 // Runs at every exit, also through exit() in help texts and Panic: output
 // that could not be written makes the run fail, so that a cut file never
-// passes for a complete one.
+// passes for a complete one; so does a cache file (or simulator snapshot)
+// found damaged, or changed, after it was opened, whatever the command made
+// of the failed read.
 void CheckOutputAtExit() {
    errno = 0;
    bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
    int err = gOutputError != 0 ? gOutputError : errno != 0 ? errno : EIO;
-   if (!failed && gOutputError == 0) return;
-   std::fprintf(stderr, "%s: write error on standard output: %s\n", gCommandName, std::strerror(err));
+   KEL_Status fault = KEL_TreeFault(nullptr);
+   if (fault != KEL_STATUS_OK) {
+      char line[4096];
+      FormatReadError(line, sizeof line, fault);
+      std::fputs(line, stderr);
+   }
+   if (failed || gOutputError != 0)
+      std::fprintf(stderr, "%s: write error on standard output: %s\n", gCommandName, std::strerror(err));
+   else if (fault == KEL_STATUS_OK)
+      return;
    _exit(gWriteFailureStatus);
 }
 
@@ -286,7 +306,24 @@ int main(int argc, char **argv) {
       if (name != c.name) continue;
       gCommandName = c.name;
       gWriteFailureStatus = c.failureStatus;
-      return c.handler(argc, argv);
+      // A file that shrinks under a read ends the run at once, as a fault
+      // found later does at exit.
+      static char changed[4096];
+      FormatReadError(changed, sizeof changed, KEL_STATUS_CACHE_CHANGED);
+      KEL_SetChangedExit(changed, c.failureStatus);
+      try {
+         return c.handler(argc, argv);
+      } catch (const std::bad_alloc &) {
+         // The platform answers a lack of memory as a status; what the
+         // command itself builds may still run out.
+         const char *path = "";
+         KEL_TreeFault(&path);
+         if (*path != '\0')
+            std::fprintf(stderr, "%s: out of memory while reading %s\n", c.name, path);
+         else
+            std::fprintf(stderr, "%s: out of memory\n", c.name);
+         return c.failureStatus;
+      }
    }
 
    LongUsage(stderr, argv[0], false);

@@ -44,6 +44,7 @@ enum {
    KEL_STATUS_CACHE_NOT_REGULAR = 0xbad0039,
    KEL_STATUS_CACHE_JSON = 0xbad003a,
    KEL_STATUS_CACHE_EMPTY_PIPE = 0xbad003b,
+   KEL_STATUS_CACHE_CHANGED = 0xbad003c,
    KEL_STATUS_BAD_TIME = 0xbad0040,
    KEL_STATUS_NO_CARTEL = 0xbad0062,
 };
@@ -107,8 +108,10 @@ enum { ORX_INIT_NO_TREE = -1, ORX_INIT_LOAD_FAILED = -2 };
 int OrxSyscall_Init(int channel, int flags, int reserved);
 
 /* Read from a cache file (or a pipe, read whole) from now on.  Opening checks
- * the header and the tables' bounds only, so flags are 0; KEL_CACHE_NO_CHECKSUM
- * is accepted and changes nothing (`kelcache verify` checks the checksum). */
+ * the header only, in time independent of the file's size; every slot and
+ * entry a later call uses is checked as it is read.  Flags are 0;
+ * KEL_CACHE_NO_CHECKSUM is accepted and changes nothing (`kelcache verify`
+ * checks the whole-file checksum). */
 enum { KEL_CACHE_NO_CHECKSUM = 1 };
 KEL_Status KEL_UseCache(const char *path, int flags);
 
@@ -116,6 +119,25 @@ KEL_Status KEL_UseCache(const char *path, int flags);
  * through the mapping of docs/capture.md.  Such a tree is never set
  * (KEL_Set answers KEL_STATUS_READ_ONLY) and has no signature to check. */
 KEL_Status KEL_UseLinux(void);
+
+/*
+ * Damage met in the tree's file (the cache file, or the simulator's snapshot)
+ * after it was opened: the first such status, KEL_STATUS_CACHE_CORRUPT or
+ * KEL_STATUS_CACHE_CHANGED (the file was written over while it was read),
+ * or 0 when none.  The call that met it failed with that status;
+ * *path (when path is not null) names the file.  The tool asks at exit.
+ */
+KEL_Status KEL_TreeFault(const char **path);
+
+/*
+ * A cache file (or the simulator's snapshot) that shrinks while it is read
+ * leaves no call to return to: the platform then writes line (a whole line,
+ * kept up to 4 KiB) to standard error and ends the process with status at
+ * once.  Until this is called the line is "FILE: Cache file changed while
+ * it was read" and the status 1.  The tool sets both once it knows the
+ * command.
+ */
+void KEL_SetChangedExit(const char *line, int status);
 
 /*
  * Compare the tree's signature with the tool's.  Writes the tree's build date

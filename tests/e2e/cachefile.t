@@ -131,6 +131,27 @@ argv: sh -c 'head -c 200 @CACHE | @BIN/orxkeltools -c /dev/stdin halvex -v'
 exit: 1
 --- stderr
 Couldn't use specifed cache file /dev/stdin: Truncated cache file
+=== case -c - reads the cache from a pipe on standard input
+snapshot: tiny
+exe: /bin/sh
+argv: sh -c 'cat @CACHE | @BIN/orxkeltools -c - halvex -v'
+exit: 0
+--- stdout
+Orvik 9.1.0 build-00042
+=== case -c - reads the cache from a file on standard input, and kelcache reads - too
+snapshot: tiny
+exe: /bin/sh
+argv: sh -c '@BIN/orxkeltools -c - halvex -v < @CACHE && @BIN/kelcache verify - < @CACHE | sed "s/[0-9]* bytes/N bytes/"'
+exit: 0
+--- stdout
+Orvik 9.1.0 build-00042
+-: OK, 1 entries, N bytes
+=== case -c - with an empty pipe on standard input says so
+exe: /bin/sh
+argv: sh -c ': | @BIN/orxkeltools -c - halvex -v'
+exit: 1
+--- stderr
+Couldn't use specifed cache file -: Nothing was written to the pipe
 === case a FIFO nobody writes to says so
 mode: plain
 setup: mkfifo fifo
@@ -155,7 +176,7 @@ exit: 0
 file:        @CACHE
 signature:   @SIG (matches this build)
 build date:  Nov 30 2026
-size:        428 bytes
+size:        472 bytes
 entries:     1
 node                                      listings     reads      sets      data
 system_version                                   0         1         0         0
@@ -165,7 +186,7 @@ exe: kelcache
 argv: kelcache verify @CACHE
 exit: 0
 --- stdout
-@CACHE: OK, 1 entries, 428 bytes
+@CACHE: OK, 1 entries, 472 bytes
 === case kelcache --version names the version, the tree signature and the build date
 exe: kelcache
 value: SIG @BIN/kelcache --tool-signature
@@ -175,3 +196,68 @@ exit: 0
 kelcache 1.0.0
 tree signature: @SIG
 build date: @BUILD_DATE
+=== snapshot one-cartel
+{"buildDate": "Nov 30 2026",
+ "tree": {"system": {"version": {"product": "Orvik", "version": "9.1.0",
+                                 "releaseLevel": "Release", "update": "0", "build": 42}},
+          "world": {"1001": {"name": "initd", "info": {"worldId": 1001, "cartelId": 1001, "userspaceId": 1}}},
+          "userworld": {"cartel": {"1001": {"cmdline": "/sbin/initd --damaged-here"}}}}}
+=== case damage met after opening is reported at exit with the command's failure status
+snapshot: one-cartel
+mode: plain
+derive: BAD sh -c 'perl -0777 -pe "s/damaged-here/damaged-herf/" @CACHE > bad.cache && echo @TMP/bad.cache'
+run: -c @BAD pgrep -fl init
+check: @BIN/orxkeltools -c @CACHE pgrep -fl init >/dev/null
+exit: 3
+--- stderr
+pgrep: read error on cache file @TMP/bad.cache: Corrupt cache file
+=== case damage in a read the command passes over in silence still fails the run
+snapshot: one-cartel
+mode: plain
+derive: BAD sh -c 'perl -0777 -pe "s/damaged-here/damaged-herf/" @CACHE > bad.cache && echo @TMP/bad.cache'
+run: -c @BAD ps -c
+exit: 1
+--- stdout
+WID   CID   WorldName  Command
+1001  1001  initd  <unavailable>
+
+--- stderr
+ps: read error on cache file @TMP/bad.cache: Corrupt cache file
+=== case damage in the simulator's snapshot is reported the same way
+snapshot: one-cartel
+mode: sim
+derive: BAD sh -c 'perl -0777 -pe "s/damaged-here/damaged-herf/" @CACHE > bad.cache && echo @TMP/bad.cache'
+env: ORXKEL_SIMULATOR=@BAD
+run: pgrep -fl init
+exit: 3
+--- stderr
+pgrep: read error on simulator snapshot @TMP/bad.cache: Corrupt cache file
+=== case damage in an entry the command does not read changes nothing
+snapshot: one-cartel
+mode: plain
+derive: BAD sh -c 'perl -0777 -pe "s/damaged-here/damaged-herf/" @CACHE > bad.cache && echo @TMP/bad.cache'
+run: -c @BAD halvex -v
+exit: 0
+--- stdout
+Orvik 9.1.0 build-00042
+=== case a cache file of format version 3 is refused by the commands
+mode: plain
+run: -c @SRC/tests/cachefile/version3.cache halvex -v
+exit: 1
+--- stderr
+Couldn't use specifed cache file @SRC/tests/cachefile/version3.cache: Unsupported cache file version
+=== case kelcache verify and info read a cache file of format version 3
+exe: kelcache
+argv: kelcache verify @SRC/tests/cachefile/version3.cache
+check: @BIN/kelcache info @SRC/tests/cachefile/version3.cache | grep -qx 'size:        877 bytes (format version 3: rebuild it with kelcache dump and build)'
+exit: 0
+--- stdout
+@SRC/tests/cachefile/version3.cache: OK, 8 entries, 877 bytes (format version 3: rebuild it with kelcache dump and build)
+=== case a cache file of format version 3 is rebuilt with kelcache dump and build
+exe: /bin/sh
+argv: sh -c '@BIN/kelcache dump @SRC/tests/cachefile/version3.cache > old.json && @BIN/kelcache build old.json -o new.cache && @BIN/kelcache verify new.cache'
+check: @BIN/kelcache dump new.cache | cmp -s - old.json
+check: grep -q '"cmdline": "/sbin/initd"' old.json
+exit: 0
+--- stdout
+new.cache: OK, 8 entries, 1005 bytes

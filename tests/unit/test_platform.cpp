@@ -199,9 +199,12 @@ TEST_F(CacheTest, SignatureAndBuildDate) {
    EXPECT_STREQ(date, "Nov 3 2026");
    EXPECT_STREQ(mine, ToolBuildDate());
 
-   std::string other = SmallCache("a date far too long for the field");
-   other[16] ^= 1;  // another signature: neither checksum nor header check covers it
-   WriteFile(path_, other);
+   CacheWriter w;
+   w.Add(EncodeLookup(Op::Get, KEL_NODE_system_version, {}), 0, "");
+   uint8_t sig[16];
+   std::copy(ToolSignature().begin(), ToolSignature().end(), sig);
+   sig[0] ^= 1;  // another build's tree
+   WriteFile(path_, w.Finish(sig, "a date far too long for the field"));
    ASSERT_EQ(KEL_UseCache(path_.c_str(), 0), KEL_STATUS_OK);
    EXPECT_NE(KEL_CheckSig(date, sizeof date, &mine), 0);
    EXPECT_STREQ(date, "a date far too long ");
@@ -359,9 +362,15 @@ TEST(Simulator, SetsTheClockAndRefusesImpossibleDates) {
 // damage, refused from the header alone.
 TEST(CacheReader, SizesBeyondThirtyTwoBitOffsetsAreRefusedAtOnce) {
    std::string bytes = SmallCache();
+   // The header with another size and its check made again.
+   auto resized = [](std::string b, uint64_t total) {
+      auto *p = reinterpret_cast<uint8_t *>(b.data());
+      StoreU64(p + 64, total);
+      StoreU64(p + kHeaderCheckOffset, HeaderCheck(p));
+      return b;
+   };
    auto claim = [&](uint64_t total) {
-      std::string b = bytes;
-      StoreU64(reinterpret_cast<uint8_t *>(b.data()) + 64, total);
+      std::string b = resized(bytes, total);
       CacheReader r;
       return r.Attach(b, 0);
    };
@@ -372,9 +381,8 @@ TEST(CacheReader, SizesBeyondThirtyTwoBitOffsetsAreRefusedAtOnce) {
    // A sparse file of 4 GiB and 4 KiB whose header claims exactly its size:
    // refused without reading it.
    std::string path = TempPath("huge");
-   std::string header = bytes.substr(0, kHeaderSize);
    const uint64_t huge = (uint64_t(1) << 32) + 4096;
-   StoreU64(reinterpret_cast<uint8_t *>(header.data()) + 64, huge);
+   std::string header = resized(bytes.substr(0, kHeaderSize), huge);
    WriteFile(path, header);
    if (truncate(path.c_str(), off_t(huge)) != 0) {
       unlink(path.c_str());
@@ -397,13 +405,15 @@ TEST(CacheReader, QuickOpenLeavesTheDataToVerification) {
    CacheReader full;
    EXPECT_EQ(full.Attach(bytes, 0), KEL_STATUS_CACHE_CORRUPT);
 
-   // Any change to the fields that place the tables is refused at opening.
-   for (size_t at = kHeaderCheckStart; at < kHeaderSize; at++) {
-      if (at >= 64 && at < 72) continue;  // the size: truncated or corrupt, tested apart
-      std::string b = SmallCache();
-      b[at] ^= 1;
+   // Any change to the header after the magic and the version is refused at
+   // opening: flags, signature, build date, the fields that place the
+   // tables, the reserved bytes and the check itself.
+   const std::string good = SmallCache();
+   for (size_t bit = 12 * 8; bit < kHeaderSize * 8; bit++) {
+      std::string b = good;
+      b[bit / 8] ^= char(1 << bit % 8);
       CacheReader r;
-      EXPECT_EQ(r.Attach(b, kCacheQuickOpen), KEL_STATUS_CACHE_CORRUPT) << at;
+      EXPECT_EQ(r.Attach(b, kCacheQuickOpen), KEL_STATUS_CACHE_CORRUPT) << bit;
    }
    // A file of the previous format version gets the version status.
    std::string old = SmallCache();

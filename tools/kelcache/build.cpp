@@ -1,6 +1,10 @@
 // Snapshot JSON to cache file bytes.
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <unordered_set>
 
@@ -8,6 +12,7 @@
 #include "content.h"
 #include "nodetree.h"
 #include "notes.h"
+#include "progress.h"
 #include "records.h"
 #include "snapshot.h"
 #include "values.h"
@@ -570,6 +575,35 @@ std::string WithoutTag(std::string_view what) {
    return std::string(what);
 }
 
+// The snapshot's text as the parser reads it, byte by byte: every 64 KiB it
+// passes says how far the parse got on the progress line.  The iterator is
+// a bare pointer, so that the parser's loop keeps it in a register.
+const char *gParseStart = nullptr;
+size_t gParseSize = 0;
+
+struct ParsedText {
+   using iterator_category = std::forward_iterator_tag;
+   using value_type = char;
+   using difference_type = std::ptrdiff_t;
+   using pointer = const char *;
+   using reference = const char &;
+
+   const char *at;
+
+   reference operator*() const { return *at; }
+   ParsedText &operator++() {
+      if ((reinterpret_cast<uintptr_t>(++at) & 0xffff) == 0) [[unlikely]]
+         ProgressAt("parsing the snapshot", uint64_t(at - gParseStart), gParseSize, "MB");
+      return *this;
+   }
+   ParsedText operator++(int) {
+      ParsedText before = *this;
+      ++*this;
+      return before;
+   }
+   bool operator==(const ParsedText &other) const { return at == other.at; }
+};
+
 }  // namespace
 
 }  // namespace kelcache
@@ -583,7 +617,9 @@ bool ReadSnapshot(const std::string &jsonText, SnapshotCache *cache, std::string
       } else {
          Builder builder(*cache, jsonText.size());
          StreamingReader reader(builder);
-         Json::sax_parse(jsonText, &reader);
+         gParseStart = jsonText.data();
+         gParseSize = jsonText.size();
+         Json::sax_parse(ParsedText{gParseStart}, ParsedText{gParseStart + gParseSize}, &reader);
          reader.Finish();
          return true;
       }
@@ -607,6 +643,10 @@ bool BuildCache(const std::string &jsonText, std::string *cacheBytes, std::strin
       SnapshotCache cache;
       if (!ReadSnapshot(jsonText, &cache, error)) return false;
       std::string bytes = cache.writer.Finish(cache.signature, cache.buildDate);
+      if (bytes.empty()) {
+         if (error != nullptr) *error = std::strerror(errno);
+         return false;
+      }
       if (cacheBytes != nullptr) *cacheBytes = std::move(bytes);
       return true;
    } catch (const std::bad_alloc &) {

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 #include <vector>
@@ -152,6 +154,10 @@ int RunCapture(std::span<char *const> args, WriteFileFn write) {
    std::vector<std::string> skipped = source.Skipped();
    AddNotes(writer, skipped);
    std::string bytes = writer.Finish(kelplat::ToolSignature(), source.BuildDate());
+   if (bytes.empty()) {
+      std::fprintf(stderr, "kelcache: %s\n", std::strerror(errno));
+      return 1;
+   }
    for (const std::string &line : skipped) std::fprintf(stderr, "kelcache: skipped %s\n", line.c_str());
 
    std::string problem;

@@ -21,6 +21,7 @@
 #include "content.h"
 #include "nodetree.h"
 #include "notes.h"
+#include "progress.h"
 #include "records.h"
 #include "snapshot.h"
 #include "values.h"
@@ -306,6 +307,7 @@ private:
    // Entry j (the entry of the j-th occupied slot): its place in key order.
    std::vector<uint32_t> rank_;
    std::vector<Place> places_;  // the root first
+   uint64_t emitted_ = 0;  // places written, for the progress line
    // Instances by the tag of their parent and key: their places (never
    // the root, so never 0).
    kelplat::TagIndex index_;
@@ -365,6 +367,7 @@ bool Dumper::RankEntries() {
       std::string_view key;
       kelplat::CacheHit hit;
       uint32_t tag;
+      ProgressStep("sorting the entries", i, reader_.SlotCount(), "slots");
       if (!reader_.SlotAt(i, &key, &hit, &tag)) continue;
       Sorted item{{0, 0}, i, uint32_t(sorted.size())};
       for (size_t b = 0; b < 16; b++) item.prefix[b / 8] = item.prefix[b / 8] << 8 | (b < key.size() ? uint8_t(key[b]) : 0);
@@ -407,6 +410,7 @@ bool Dumper::Run(TextOut &out, KEL_Status *status) {
    Lookup l;
    for (uint32_t slot = 0, j = 0; slot < reader_.SlotCount(); slot++) {
       const Entry e = EntryOfSlot(slot);
+      ProgressStep("placing the entries", slot, reader_.SlotCount(), "slots");
       if (e.key.empty()) continue;  // an empty slot
       const uint32_t rank = rank_[j++];
       bool placed = false;
@@ -645,7 +649,7 @@ uint32_t Dumper::Reach(int pos, const std::vector<std::string_view> &keys, uint3
 // listed instance with nothing stored below it.
 Entry Dumper::StoredAt(const Place &p, size_t keyLen) const {
    Entry e;
-   e.status = kelplat::LoadU32(reinterpret_cast<const uint8_t *>(base_) + p.entry);
+   e.status = kelplat::LoadU32(reinterpret_cast<const uint8_t *>(base_) + p.entry + kelplat::kEntryStatusAt);
    e.data = std::string_view(base_ + p.entry + kelplat::kEntryHeadSize + keyLen, p.dataLen);
    return e;
 }
@@ -653,6 +657,7 @@ Entry Dumper::StoredAt(const Place &p, size_t keyLen) const {
 void Dumper::Emit(int pos, uint32_t place, bool unlisted, TextOut &out, int depth, size_t keyLen) {
    const Position &at = tree_.at(pos);
    const Place *p = place == kNone ? nullptr : &places_[place];
+   ProgressStep("writing the snapshot", ++emitted_, places_.size(), "places");
    if (at.node != nullptr && (at.node->flags & kelplat::KEL_NF_DATA)) {
       Json j = nullptr;
       if (p != nullptr && p->entry != kNone) {
@@ -746,7 +751,7 @@ bool DumpInto(std::string_view cacheBytes, kelcache::TextOut &out, std::string *
       KEL_Status status = KEL_STATUS_OK;
       if (!TheNodeTree().error.empty()) {
          message = "node table: " + TheNodeTree().error;
-      } else if (kelplat::CacheReader reader; (status = reader.Attach(cacheBytes, 0)) != KEL_STATUS_OK) {
+      } else if (kelplat::CacheReader reader; (status = reader.Attach(cacheBytes, kelplat::kCacheVersion3)) != KEL_STATUS_OK) {
          message = ORX_ReturnStatusToString(status);
       } else if (!Dumper(reader).Run(out, &status)) {
          message = ORX_ReturnStatusToString(status);

@@ -24,6 +24,7 @@
 #include "kel/kel.h"
 #include "nodetable.h"
 #include "notes.h"
+#include "progress.h"
 #include "replacefile.h"
 #include "showtext.h"
 #include "snapshot.h"
@@ -158,6 +159,8 @@ bool ReadSnapshotText(const char *input, std::string *bytes, std::string *proble
       if (n == 0) break;
       if (bytes->size() + uint64_t(n) > kSnapshotMax) return fail(kTooLarge);
       bytes->append(chunk, size_t(n));
+      kelcache::ProgressAt("reading the snapshot", bytes->size(), S_ISREG(st.st_mode) ? uint64_t(st.st_size) : 0,
+                           "MB");
    }
    if (!stdinput) close(fd);
    return true;
@@ -258,8 +261,10 @@ int Build(Args args) {
    if (input == nullptr || !haveOutput) return Usage("build needs a snapshot and -o FILE");
 
    gReading = std::strcmp(input, "-") == 0 ? "standard input" : input;
+   kelcache::ProgressLine progress("building " + output);
    std::string json, problem;
    if (!ReadSnapshotText(input, &json, &problem)) {
+      kelcache::ProgressEnd();
       std::fprintf(stderr, "kelcache: %s: %s\n", gReading, problem.c_str());
       return 1;
    }
@@ -267,6 +272,7 @@ int Build(Args args) {
    // say so, and how to get the snapshot, rather than fail on its first byte.
    if (std::string_view(json).starts_with(std::string_view(kelplat::kCacheMagic, 7))) {
       bool piped = std::strcmp(input, "-") == 0;
+      kelcache::ProgressEnd();
       std::fprintf(stderr,
                    "kelcache: %s: a cache file, not a JSON snapshot (write its snapshot with: kelcache dump %s > SNAPSHOT.json)\n",
                    gReading, piped ? "FILE" : input);
@@ -274,6 +280,7 @@ int Build(Args args) {
    }
    SnapshotCache cache;
    if (!ReadSnapshot(json, &cache, &problem)) {
+      kelcache::ProgressEnd();
       std::fprintf(stderr, "kelcache: %s\n", Shown(problem).c_str());
       return 1;
    }
@@ -288,17 +295,25 @@ int Build(Args args) {
          return false;
       }
    };
-   if (!WriteCacheFile(output, kelplat::FileMode::Kept, fill, &problem)) {
+   kelcache::ProgressForPlatform("writing the cache file");
+   bool written = WriteCacheFile(output, kelplat::FileMode::Kept, fill, &problem);
+   kelcache::ProgressEnd();
+   if (!written) {
       std::fprintf(stderr, "kelcache: %s: %s\n", output.c_str(), problem.c_str());
       return 1;
    }
    return 0;
 }
 
-// Opens a cache file for a subcommand; false after the message.
+// Opens a cache file for a subcommand; false after the message.  The file
+// is read whole, so that it cannot change under the subcommand, and may be
+// of format version 3 (turned into the current one in memory).
 bool OpenCache(const char *path, int flags, kelplat::CacheReader *reader) {
-   KEL_Status status = reader->Open(path, flags);
+   kelcache::ProgressForPlatform("checking every entry");
+   KEL_Status status = reader->Open(path, flags | kelplat::kCacheReadWhole | kelplat::kCacheVersion3);
+   kelplat::SetProgress(nullptr);
    if (status == KEL_STATUS_OK) return true;
+   kelcache::ProgressEnd();
    std::string detail;
    if (status == KEL_STATUS_CACHE_OPEN) detail = std::string(" (") + std::strerror(errno) + ")";
    std::fprintf(stderr, "kelcache: %s: %s%s\n", path, ORX_ReturnStatusToString(status), detail.c_str());
@@ -312,10 +327,14 @@ int Dump(Args args) {
    // The reader maps the file and checks its header before anything else,
    // so a hostile size is refused at once instead of read into memory.
    // The dump verifies the whole file itself.
+   // No progress line among the snapshot's own lines on a terminal.
+   if (!isatty(STDOUT_FILENO)) kelcache::ProgressBegin(std::string("dumping ") + path);
    kelplat::CacheReader reader;
    if (!OpenCache(path, kelplat::kCacheQuickOpen, &reader)) return 1;
    std::string error;
-   if (!DumpCacheTo(reader.Bytes(), stdout, &error)) {
+   bool dumped = DumpCacheTo(reader.Bytes(), stdout, &error);
+   kelcache::ProgressEnd();
+   if (!dumped) {
       std::fprintf(stderr, "kelcache: %s: %s\n", path, Shown(error).c_str());
       return 1;
    }
@@ -327,12 +346,22 @@ int Capture(Args args) {
    return RunCapture(args, WriteCaptureFile);
 }
 
+// What verify and info add for a file the commands no longer read.
+const char *OlderFormat(const kelplat::CacheReader &reader) {
+   return reader.Version() == kelplat::kCacheVersion ? ""
+                                                     : " (format version 3: rebuild it with kelcache dump and build)";
+}
+
 int Verify(Args args) {
    if (args.size() != 1) return Usage("verify needs exactly one cache file");
    gReading = args[0];
+   kelcache::ProgressBegin(std::string("verifying ") + args[0]);
    kelplat::CacheReader reader;
-   if (!OpenCache(args[0], 0, &reader)) return 1;
-   std::printf("%s: OK, %u entries, %zu bytes\n", args[0], reader.EntryCount(), reader.Bytes().size());
+   bool opened = OpenCache(args[0], 0, &reader);
+   kelcache::ProgressEnd();
+   if (!opened) return 1;
+   std::printf("%s: OK, %u entries, %llu bytes%s\n", args[0], reader.EntryCount(),
+               static_cast<unsigned long long>(reader.FileSize()), OlderFormat(reader));
    return Flushed();
 }
 
@@ -341,12 +370,13 @@ void PrintSignature(std::span<const uint8_t, 16> signature) {
 }
 
 // What a cache holds: its header, and per node how many entries of each
-// operation, from the slot table alone (no full verification).
+// operation, from the slot table (after the full verification, so that a
+// damaged entry is reported, not left out of the counts).
 int Info(Args args) {
    if (args.size() != 1) return Usage("info needs exactly one cache file");
    gReading = args[0];
    kelplat::CacheReader reader;
-   if (!OpenCache(args[0], kelplat::kCacheQuickOpen, &reader)) return 1;
+   if (!OpenCache(args[0], 0, &reader)) return 1;
    constexpr std::string_view kOps = "LGSDM";
    std::span<const kelplat::NodeInfo> nodes = kelplat::Nodes();
    // One row per node number (0: settings stored with the tree), one column per operation.
@@ -371,7 +401,8 @@ int Info(Args args) {
    PrintSignature(reader.Signature());
    std::printf("%s\n", matches ? " (matches this build)" : " (does not match this build)");
    std::printf("build date:  %s\n", Shown(reader.BuildDate()).c_str());
-   std::printf("size:        %zu bytes\n", reader.Bytes().size());
+   std::printf("size:        %llu bytes%s\n", static_cast<unsigned long long>(reader.FileSize()),
+               OlderFormat(reader));
    std::printf("entries:     %u\n", reader.EntryCount());
    // A capture's notes, when the file has them.
    for (const kelcache::CaptureNote &note : kelcache::kCaptureNotes) {
@@ -431,6 +462,7 @@ int Help(Args) {
 }
 
 int OutOfMemory() {
+   kelcache::ProgressEnd();
    if (gReading != nullptr)
       std::fprintf(stderr, "kelcache: %s: out of memory\n", gReading);
    else
