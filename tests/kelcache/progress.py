@@ -30,9 +30,9 @@ import time
 CHUNK = 256 * 1024
 
 
-def snapshot_bytes():
-    # One boot option file of 4 MiB of text: quick to make, slow to feed.
-    text = ("0123456789abcdef" * 64 + "\n") * (4 * 1024)
+def snapshot_bytes(kib):
+    # One boot option file of text: quick to make, slow to feed.
+    text = ("0123456789abcdef" * 64 + "\n") * kib
     return json.dumps({"tree": {"system": {"bootOptionFiles": {"big.cfg": {"content": text}}}}}).encode()
 
 
@@ -82,7 +82,7 @@ def main():
     ap.add_argument("--bin", required=True)
     args = ap.parse_args()
     kelcache = os.path.join(args.bin, "kelcache")
-    data = snapshot_bytes()
+    data = snapshot_bytes(4 * 1024)
     failures = 0
 
     def check(name, ok, detail=""):
@@ -112,7 +112,8 @@ def main():
         with open(plain, "rb") as a, open(shown, "rb") as b:
             check("the file is the same either way", a.read() == b.read())
 
-        status, seen = build(kelcache, data, shown, 0, terminal=True)
+        # Small enough to be done well within the second, sanitizers too.
+        status, seen = build(kelcache, snapshot_bytes(4), shown, 0, terminal=True)
         check("a short run shows no line", status == 0 and seen == b"", "status %d, %r" % (status, seen[:200]))
     return 1 if failures else 0
 
