@@ -75,9 +75,11 @@ def agree(report, tools, work, processes):
         report.fail("kelcache capture: %s" % show(r.stderr))
         return
     c = Compare(report, tools, cache)
+    # Word by word: a column's width follows the longest name on the whole
+    # machine, where processes come and go between the two reads.
     c.same("ps rows of the case's processes", ["ps", "-c", "-s", "-P", "-g", "-U", "-t", "-T"],
-           lambda out: rows_of(out, ours))
-    c.same("ps -C rows", ["ps", "-C", "-c"], lambda out: rows_of(out, ours))
+           lambda out: [words(l) for l in rows_of(out, ours)])
+    c.same("ps -C rows", ["ps", "-C", "-c"], lambda out: [words(l) for l in rows_of(out, ours)])
     c.same("pidof sleep, the case's sleeps", ["pidof", "sleep"],
            lambda out: sorted(set(words(out)) & {str(p.pid).encode() for p in sleeps}))
     c.same("pgrep -f", ["pgrep", "-f", "^sleep %s$" % tag])
