@@ -853,6 +853,12 @@ KEL_Status CacheReader::AttachVersion3(std::string_view bytes, int flags) {
    return KEL_STATUS_OK;
 }
 
+// An entry of n bytes at offset at lies in the entry area, whole.
+bool CacheReader::EntryInBounds(uint32_t at, uint32_t n) const {
+   return at >= kHeaderSize + uint64_t(slots_) * kSlotSize && n >= kEntryHeadSize && at <= bytes_.size() &&
+          n <= bytes_.size() - at;
+}
+
 // The entry a slot names, checked where it lies.
 KEL_Status CacheReader::EntryOfSlot(uint32_t i, std::string_view *key, CacheHit *hit, uint32_t *tag) const {
    if (i >= slots_) return KEL_STATUS_NOT_FOUND;
@@ -861,9 +867,7 @@ KEL_Status CacheReader::EntryOfSlot(uint32_t i, std::string_view *key, CacheHit 
    if (LoadU32(s + 12) != SlotCheck(i, s)) return KEL_STATUS_CACHE_CORRUPT;
    const uint32_t at = LoadU32(s + 4), n = LoadU32(s + 8);
    if (at == 0) return LoadU32(s) == 0 && n == 0 ? KEL_STATUS_NOT_FOUND : KEL_STATUS_CACHE_CORRUPT;
-   if (at < kHeaderSize + uint64_t(slots_) * kSlotSize || n < kEntryHeadSize || at > bytes_.size() ||
-       n > bytes_.size() - at)
-      return KEL_STATUS_CACHE_CORRUPT;
+   if (!EntryInBounds(at, n)) return KEL_STATUS_CACHE_CORRUPT;
    const uint8_t *e = p + at;
    const uint32_t keyLen = LoadU32(e + 12);
    // Bytes held in memory and verified whole need no second look.
@@ -938,9 +942,7 @@ bool CacheReader::EntryAt(uint32_t i, std::string_view *key, CacheHit *hit) cons
 
 KEL_Status CacheReader::CopyEntry(uint32_t at, uint32_t n) const {
    if (at == copyOffset_ && n == copyLen_) return KEL_STATUS_OK;
-   if (at < kHeaderSize + uint64_t(slots_) * kSlotSize || n < kEntryHeadSize || at > bytes_.size() ||
-       n > bytes_.size() - at)
-      return KEL_STATUS_CACHE_CORRUPT;
+   if (!EntryInBounds(at, n)) return KEL_STATUS_CACHE_CORRUPT;
    if (n > copyRoom_) {
       size_t room = std::max<size_t>({n, copyRoom_ * 2, 256});
       char *grown = static_cast<char *>(std::realloc(copy_, room));
@@ -1000,6 +1002,15 @@ KEL_Status CacheReader::Probe(std::string_view key, CacheHit *hit, uint32_t *fou
    }
    const uint64_t last = passed[2 * walked];
    return last == 0 && uint32_t(passed[2 * walked + 1]) == 0 ? KEL_STATUS_NOT_FOUND : KEL_STATUS_CACHE_CORRUPT;
+}
+
+std::optional<std::string> CacheReader::Meta(std::string_view name) const {
+   Key key{KEL_PARAM_STRING, 0, std::string(name)};
+   CacheHit hit;
+   if (Lookup(EncodeLookup(Op::Meta, 0, std::span<const Key>(&key, 1)), &hit) != KEL_STATUS_OK ||
+       hit.status != KEL_STATUS_OK)
+      return std::nullopt;
+   return std::string(hit.data);
 }
 
 KEL_Status CacheReader::Lookup(std::string_view key, CacheHit *hit) const {

@@ -361,6 +361,9 @@ public:
    // is damaged, CACHE_CHANGED when the file changed under it, NO_MEMORY
    // when the entry cannot be copied.
    KEL_Status Lookup(std::string_view key, CacheHit *hit) const;
+   // A setting stored with the tree (Op::Meta under name), copied out;
+   // nothing when it is absent, refused or damaged.
+   std::optional<std::string> Meta(std::string_view name) const;
    // The first damage any lookup met (or a caller noted): 0 when none.
    KEL_Status Fault() const { return fault_; }
    // Notes damage found in an entry's bytes by the caller (a listing that
@@ -401,6 +404,7 @@ private:
    // Copies the entry at offset (length n) into the reader's buffer and
    // checks it, unless the buffer holds it already.
    KEL_Status CopyEntry(uint32_t offset, uint32_t n) const;
+   bool EntryInBounds(uint32_t offset, uint32_t n) const;
 
    uint8_t header_[kHeaderSize] = {};  // the checked copy
    std::string_view bytes_;

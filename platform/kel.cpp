@@ -170,12 +170,7 @@ void CopyRecord(std::string_view stored, void *buf, uint32_t size) {
 std::optional<std::string> TreeMeta(std::string_view name) {
    Tree &t = TheTree();
    if (!t.loaded) return std::nullopt;
-   Key key{KEL_PARAM_STRING, 0, std::string(name)};
-   CacheHit hit;
-   if (t.reader.Lookup(EncodeLookup(Op::Meta, 0, std::span<const Key>(&key, 1)), &hit) != KEL_STATUS_OK ||
-       hit.status != KEL_STATUS_OK)
-      return std::nullopt;
-   return std::string(hit.data);
+   return t.reader.Meta(name);
 }
 
 int TreeMaySignal(int32_t pid) {

@@ -80,8 +80,8 @@ bool IsCacheWord(const char *word) {
    return std::strcmp(word, "-c") == 0 || std::strcmp(word, "--cache") == 0;
 }
 
-void PrintCommandNames() {
-   for (const Command &c : kCommands) std::fprintf(stderr, "   %s\n", c.name);
+void PrintCommandNames(std::FILE *out) {
+   for (const Command &c : kCommands) std::fprintf(out, "   %s\n", c.name);
 }
 
 // The long usage text: on an unknown command word (standard error, the
@@ -95,13 +95,11 @@ void LongUsage(std::FILE *out, const char *self, bool described) {
                 "   --cache, -c    Perform the operation on a given KEL cache file\n\n"
                 "Functions:\n",
                 self);
-   for (const Command &c : kCommands) {
-      if (described)
-         std::fprintf(out, "   %-13s %s\n", c.name, c.about);
-      else
-         std::fprintf(out, "   %s\n", c.name);
+   if (!described) {
+      PrintCommandNames(out);
+      return;
    }
-   if (!described) return;
+   for (const Command &c : kCommands) std::fprintf(out, "   %-13s %s\n", c.name, c.about);
    std::fprintf(out,
                 "\n"
                 "   --linux       read this Linux machine live, in the place of -c FILE\n"
@@ -119,7 +117,7 @@ int PrintVersion() {
 [[noreturn]] void ShortUsage() {
    std::fputs("usage: orxkeltools -c cache function\n", stderr);
    std::fputs("  available functions:\n", stderr);
-   PrintCommandNames();
+   PrintCommandNames(stderr);
    std::exit(1);
 }
 

@@ -260,8 +260,9 @@ int Build(Args args) {
    }
    if (input == nullptr || !haveOutput) return Usage("build needs a snapshot and -o FILE");
 
-   gReading = std::strcmp(input, "-") == 0 ? "standard input" : input;
-   kelcache::ProgressLine progress("building " + output);
+   const bool stdinput = std::strcmp(input, "-") == 0;
+   gReading = stdinput ? "standard input" : input;
+   kelcache::ProgressBegin("building " + output);
    std::string json, problem;
    if (!ReadSnapshotText(input, &json, &problem)) {
       kelcache::ProgressEnd();
@@ -271,11 +272,10 @@ int Build(Args args) {
    // A cache file where a snapshot belongs (any version of the format):
    // say so, and how to get the snapshot, rather than fail on its first byte.
    if (std::string_view(json).starts_with(std::string_view(kelplat::kCacheMagic, 7))) {
-      bool piped = std::strcmp(input, "-") == 0;
       kelcache::ProgressEnd();
       std::fprintf(stderr,
                    "kelcache: %s: a cache file, not a JSON snapshot (write its snapshot with: kelcache dump %s > SNAPSHOT.json)\n",
-                   gReading, piped ? "FILE" : input);
+                   gReading, stdinput ? "FILE" : input);
       return 1;
    }
    SnapshotCache cache;
@@ -406,14 +406,10 @@ int Info(Args args) {
    std::printf("entries:     %u\n", reader.EntryCount());
    // A capture's notes, when the file has them.
    for (const kelcache::CaptureNote &note : kelcache::kCaptureNotes) {
-      kelplat::Key name{KEL_PARAM_STRING, 0, std::string(note.meta)};
-      kelplat::CacheHit hit;
-      if (reader.Lookup(kelplat::EncodeLookup(kelplat::Op::Meta, 0, std::span<const kelplat::Key>(&name, 1)), &hit) !=
-             KEL_STATUS_OK ||
-          hit.status != KEL_STATUS_OK)
-         continue;
+      std::optional<std::string> stored = reader.Meta(note.meta);
+      if (!stored) continue;
       std::string label = std::string(note.label) + ":";
-      std::string_view text = hit.data;
+      std::string_view text = *stored;
       if (text.empty() && note.member == kelcache::kSkippedNote) text = "nothing";
       // One line per line of the note, the later ones under the first.
       for (bool first = true; first || !text.empty(); first = false) {

@@ -28,14 +28,6 @@ inline void ProgressStep(const char *step, uint64_t done, uint64_t total, const 
 // anything else is written to the terminal.
 void ProgressEnd();
 
-// Progress shown while it lives, erased when it ends.
-struct ProgressLine {
-   explicit ProgressLine(const std::string &task) { ProgressBegin(task); }
-   ~ProgressLine() { ProgressEnd(); }
-   ProgressLine(const ProgressLine &) = delete;
-   ProgressLine &operator=(const ProgressLine &) = delete;
-};
-
 // The platform's long work (verifying a cache, writing one) reports to
 // ProgressStep under step.
 void ProgressForPlatform(const char *step);
